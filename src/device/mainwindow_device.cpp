@@ -1,58 +1,162 @@
 // The main window's side of the device link: the GUI-thread slots of the
-// connect and receive threads, and the quit hook.
+// connect and receive threads, the dispatcher and the quit hook. The logic
+// lives in DeviceSession; this file moves its requests into the widgets.
 
 #include "app/mainwindow.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 
+#include "app/mainwindow_ui.h"
 #include "app/status_labels.h"
+#include "device/device_session.h"
 #include "device/device_state.h"
 #include "device/hid_device.h"
 #include "device/threads.h"
+#include "editor/editor_state.h"
 #include "settings/systemsetting.h"
 #include "store/presets.h"
 #include "store/settings.h"
+#include "widgets/balance.h"
+#include "widgets/customcontrols.h"
 #include "workspace/workspace_state.h"
 
 namespace {
-constexpr uint32_t kQuitCommand = 0x1111;
+
+constexpr int kStreamCheckMs = 3000;
+
+const char* const kReleasedEnableBoxSheet =
+    " QCheckBox::indicator {  width: 22px;   height: 22px;padding-top: 2px; padding-bottom: 2px;} "
+    "QCheckBox::indicator:unchecked {    image: url(:ThirdPartyResources/images/1-unchecked.png);  }  "
+    "QCheckBox::indicator:checked {    image: url(:ThirdPartyResources/images/1-checked.png);  }";
+
+QLabel* statusLabel(int n)
+{
+    QLabel* const labels[] = {nullptr,      statusLabel1, statusLabel2, statusLabel3,
+                              statusLabel4, statusLabel5, statusLabel6, statusLabel7};
+    return n >= 1 && n <= 7 ? labels[n] : nullptr;
 }
 
-// The dispatcher work fills in the connect handshake; the receive run starts here.
+}  // namespace
+
+class MainWindowDeviceHost : public QObject, public DeviceHost
+{
+public:
+    explicit MainWindowDeviceHost(MainWindow* w)
+        : QObject(w), w(w), session(*this, &w->local_config_inactive)
+    {
+    }
+
+    MainWindow* w;
+    DeviceSession session;
+
+    void sendFrame(const qv_hid_new::CustomHidFrameInfo& f) override { qv_hid_new_send().qv_frame(f); }
+    void startReceiving() override { startDeviceReceive(); }
+    void startSearching() override { startDeviceSearch(); }
+
+    void setStatusText(int n, const QString& text) override
+    {
+        if (QLabel* l = statusLabel(n))
+            l->setText(text);
+    }
+    void setStatusStyle(int n, const QString& sheet) override
+    {
+        // Every status label wears the status bar's sheet; the first is never restyled.
+        if (QLabel* l = statusLabel(n))
+            l->setStyleSheet(sheet.isEmpty() && statusLabel1 ? statusLabel1->styleSheet() : sheet);
+    }
+    void setStatusVisible(int n, bool visible) override
+    {
+        if (QLabel* l = statusLabel(n))
+            l->setVisible(visible);
+    }
+
+    QString peqModeText() const override { return w->comboBox_PEQMode->currentText(); }
+    void setPeqModeIndex(int index) override { w->comboBox_PEQMode->setCurrentIndex(index); }
+    void setPeqModeVisible(bool visible) override { w->comboBox_PEQMode->setVisible(visible); }
+    void setPeqModeLabelVisible(bool visible) override
+    {
+        if (w->label_PEQMode)
+            w->label_PEQMode->setVisible(visible);
+    }
+    void setChannelSwitchChecked(bool checked) override { w->checkBox_channel->setChecked(checked); }
+    void setChannelSwitchVisible(bool visible) override { w->checkBox_channel->setVisible(visible); }
+
+    void setBandControlsLocked(bool locked) override
+    {
+        if (locked)
+            w->lockBandControls();
+        else
+            w->releaseBandControls();
+    }
+    bool isBandRowShown(int band) const override { return w->Is_Show_EQ_ui(band); }
+    void updateUi() override { w->update_ui(); }
+    void configUpdateUi() override { w->config_update_ui(); }
+    void configUpdateUi2() override { w->config_update_ui2(); }
+    void updateEqNum() override { w->update_EQ_NUM(); }
+    void startStreamTimer() override { w->stream_check_timer->start(kStreamCheckMs); }
+    void refreshSettingsWindow() override
+    {
+        if (systemset)
+            systemset->Updata_ALL();
+    }
+    int selectedPresetIndex() const override { return selectedRadioIndex; }
+    bool autoSave() const override { return auto_save_status; }
+    QString biaozhiName() const override { return biaozhi_name; }
+    QString morendeviceName() const override { return morendevice_name; }
+    void setOldName(const QString& name) override { old_name = name; }
+    void rememberChannelModeSlot() override { tem_flag = ui_flag; }
+    void saveLocalPreset(int index) override
+    {
+        EQ_config_Update(index);
+        EQ_config_Update_R(index);
+    }
+    void writeSettings() override { Config_update(); }
+
+    void deviceConfigUpload() override { emit w->device_config_upload(); }
+    void morenDeviceConfigUpload() override { emit w->moren_device_config_upload(); }
+    void deviceSelectUpload(int slot) override { emit w->device_select_upload(slot); }
+    void layoutTag(const QString& tag) override { emit w->shifouzhichi(tag); }
+    void muteState(int state) override { emit w->mute_biaozhi(state); }
+    void eqUsable(bool usable) override { emit w->Is_Language(usable); }
+    void deviceConfigClear() override { emit w->device_config_clear(); }
+    void saveDevicePreset(int index) override { emit w->close_device_save_config(index); }
+};
+
+DeviceSession& MainWindow::deviceSession()
+{
+    if (!m_deviceHost)
+        m_deviceHost = new MainWindowDeviceHost(this);
+    return m_deviceHost->session;
+}
+
 void MainWindow::deal_HidDeviceConnected()
 {
-    startDeviceReceive();
+    deviceSession().connected();
 }
 
-// The dispatcher work fills in the disconnect reset; the search restarts here.
 void MainWindow::deal_HidDeviceDisconnected()
 {
-    startDeviceSearch();
+    deviceSession().disconnected();
 }
 
-// The dispatcher work fills this in: the frame router.
-void MainWindow::deal_qv_hid_new_recv_update(qv_hid_new::CustomHidFrameInfo) {}
+void MainWindow::deal_qv_hid_new_recv_update(qv_hid_new::CustomHidFrameInfo chfi)
+{
+    // Class 0x1 frames reach do_cmd_S through the session's router.
+    deviceSession().route(chfi);
+}
 
-// The dispatcher work fills this in: the command dispatcher.
-void MainWindow::do_cmd_S(qv_hid_new::CustomHidFrameInfo) {}
+void MainWindow::do_cmd_S(qv_hid_new::CustomHidFrameInfo chfi)
+{
+    deviceSession().dispatch(chfi);
+}
 
 void MainWindow::onAboutToQuit()
 {
-    if (auto_save_status) {
-        if (selectedRadioIndex <= 99) {
-            EQ_config_Update(selectedRadioIndex);
-            EQ_config_Update_R(selectedRadioIndex);
-        } else {
-            emit close_device_save_config(selectedRadioIndex);
-        }
-    }
-    if (hid_status == 1) {
-        qv_hid_new::CustomHidFrameInfo farewell;
-        farewell.cmd = kQuitCommand;
-        farewell.data = 1;
-        qv_hid_new_send().qv_frame(farewell);
-    }
-    Config_update();
+    deviceSession().aboutToQuit();
     // The worker threads touch the device handle and post to this window:
     // end and join them before the window and the globals go away.
     stopDeviceThreads();
@@ -63,4 +167,25 @@ void MainWindow::deal_DeviceAbsent()
     resetSearchState(sysSetValue.Language);
     if (statusLabel5)
         statusLabel5->setText("   " + status_bar_value.connect_state + "   ");
+}
+
+void MainWindow::releaseBandControls()
+{
+    ui->checkBox->setEnabled(true);
+    ui->gbox1_BL1->setEnabled(true);
+    ui->gbox1_lineEdit->setEnabled(true);
+    ui->checkBox->setStyleSheet(kReleasedEnableBoxSheet);
+    for (const BandRowDescriptor& row : bandRowDescriptors()) {
+        row.enable.of(*ui)->setEnabled(true);
+        row.enable.of(*ui)->setStyleSheet(kReleasedEnableBoxSheet);
+        row.typeCombo.of(*ui)->setEnabled(true);
+        row.freqLabelCombo.of(*ui)->setEnabled(true);
+        row.freqDial.of(*ui)->setMouse_Disabled(true);
+        row.gainDial.of(*ui)->setMouse_Disabled(true);
+        row.qDial.of(*ui)->setMouse_Disabled(true);
+        row.freqText.of(*ui)->setEnabled(true);
+        row.gainText.of(*ui)->setEnabled(true);
+        row.qText.of(*ui)->setEnabled(true);
+        row.gainText.of(*ui)->setFocusPolicy(Qt::ClickFocus);
+    }
 }
