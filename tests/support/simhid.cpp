@@ -536,7 +536,8 @@ hid_device* HID_API_EXPORT hid_open(
     sim::Handle* h = sim::Engine::instance().open(vendor_id, product_id);
     if (!h)
         return nullptr;
-    // Device wrappers live as long as their handle: until the process ends.
+    // Freed by hid_close, as the library frees its own: a handle the program
+    // never closes shows in the leak checker's report.
     return new hid_device { h };
 }
 
@@ -560,6 +561,7 @@ void HID_API_EXPORT hid_close(hid_device* dev)
 {
     if (dev)
         sim::Engine::instance().close(dev->handle);
+    delete dev;
 }
 
 const wchar_t* HID_API_EXPORT hid_error(hid_device* /*dev*/) { return L"simulated device"; }
