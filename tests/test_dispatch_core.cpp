@@ -1158,13 +1158,11 @@ void TestDispatchCore::modelsOnTheEngine()
     // A model stopped part-way queues only that much; a replug answers anew.
     model->setStopAfter(20);
     engine.unplug();
-    hid_close(h);
     engine.plug();
     h = hid_open(QV_VENDOR_ID, QV_PRODUCT_ID, nullptr);
     write(0x1101, 1);
     QCOMPARE(engine.queuedReports(), size_t(20));
     QCOMPARE(engine.writtenFrames().size(), size_t(5));
-    hid_close(h);
     engine.reset();
 }
 

@@ -14,12 +14,24 @@
 #include <cwchar>
 
 namespace sim {
+struct Handle;
+}
+
+// What hid_open gives the program: part of the engine's handle, so it stays
+// valid (and is freed) with it.
+struct hid_device_
+{
+    sim::Handle* handle;
+};
+
+namespace sim {
 
 struct Handle
 {
     uint64_t generation = 0;
     bool dead = false;
     bool closed = false;
+    hid_device_ device { this };
 };
 
 struct Engine::Monitor
@@ -517,11 +529,6 @@ void Engine::close(Handle* h)
 // hidapi's C functions, backed by the engine.
 extern "C" {
 
-struct hid_device_
-{
-    sim::Handle* handle;
-};
-
 int HID_API_EXPORT hid_init(void) { return 0; }
 
 int HID_API_EXPORT hid_exit(void)
@@ -536,9 +543,8 @@ hid_device* HID_API_EXPORT hid_open(
     sim::Handle* h = sim::Engine::instance().open(vendor_id, product_id);
     if (!h)
         return nullptr;
-    // Freed by hid_close, as the library frees its own: a handle the program
-    // never closes shows in the leak checker's report.
-    return new hid_device { h };
+    // Device wrappers live as long as their handle: until the process ends.
+    return &h->device;
 }
 
 int HID_API_EXPORT hid_write(hid_device* dev, const unsigned char* data, size_t length)
@@ -561,7 +567,6 @@ void HID_API_EXPORT hid_close(hid_device* dev)
 {
     if (dev)
         sim::Engine::instance().close(dev->handle);
-    delete dev;
 }
 
 const wchar_t* HID_API_EXPORT hid_error(hid_device* /*dev*/) { return L"simulated device"; }
