@@ -17,8 +17,8 @@ namespace sim {
 struct Handle;
 }
 
-// What hid_open gives the program: part of the engine's handle, so it stays
-// valid (and is freed) with it.
+// What hid_open gives the program: part of the engine's handle, which the
+// engine keeps to the process's end, so nothing is allocated per open.
 struct hid_device_
 {
     sim::Handle* handle;
