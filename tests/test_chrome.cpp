@@ -34,6 +34,7 @@
 #include "io/io_state.h"
 #include "app/system_quit.h"
 #include "deadlines.h"
+#include "preloaded_program.h"
 #include "settings/systemsetting.h"
 #include "store/paths.h"
 #include "store/settings.h"
@@ -719,15 +720,11 @@ private slots:
         // A copy beside its own files; HOME comes from the test's environment.
         QTemporaryDir runDir;
         QVERIFY(runDir.isValid());
-        const QString program = runDir.path() + "/QuorvelVesk";
-        QVERIFY(QFile::copy(PROGRAM_PATH, program));
+        const QString program = copyOfProgram(runDir);
+        QVERIFY(!program.isEmpty());
 
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LD_PRELOAD", SIMHID_PRELOAD_PATH);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ASAN_OPTIONS", "detect_leaks=0:verify_asan_link_order=0");
-        p.setProcessEnvironment(env);
+        p.setProcessEnvironment(preloadedProgramEnvironment());
         p.setProcessChannelMode(QProcess::MergedChannels);
         // The login item names this copy once the window is built.
         const QString agent = QDir::homePath() + "/Library/LaunchAgents/com.QuorvelVesk.plist";

@@ -633,6 +633,9 @@ void TestDispatch::preloadedModelEndToEnd()
     QVERIFY(client.waitForBytesWritten(5000));
     QTRY_VERIFY_WITH_TIMEOUT(p.state() == QProcess::NotRunning, testsupport::kProgramDeadlineMs);
     out += p.readAll();
+    // A clean end: the sanitizer ends a program that leaks with an abort.
+    QVERIFY2(
+        p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, out.right(4000).constData());
     const int quitFrame = out.lastIndexOf("send cmd:0x1111 data:1");
     QVERIFY(quitFrame > 0);
     QCOMPARE(out.indexOf("send cmd:", quitFrame + 1), -1); // the last frame written

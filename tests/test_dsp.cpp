@@ -482,7 +482,15 @@ void TestDsp::clearedAndStartupBands()
     QCOMPARE(band.gain, 0.0);
     QCOMPARE(band.Q, 0.707);
 
+    // The program keeps its sets for the whole run; these are the test's own.
     EQ_data* set[12] = {};
+    EQ_data* other[12] = {};
+    const auto freeSets = qScopeGuard([&] {
+        for (int i = 0; i < 12; ++i) {
+            delete set[i];
+            delete other[i];
+        }
+    });
     makeStartupBandSet(set);
     for (int i = 0; i < 12; ++i)
         QVERIFY(set[i] != nullptr);
@@ -499,7 +507,6 @@ void TestDsp::clearedAndStartupBands()
         QCOMPARE(set[i]->Q, 0.707);
     }
     // Each call makes records of its own: the two channels never share one.
-    EQ_data* other[12] = {};
     makeStartupBandSet(other);
     QVERIFY(other[1] != set[1]);
 }

@@ -178,7 +178,6 @@ class TestStartup : public QObject
         QStringList preload = sanitizerRuntimes();
         preload << SIMHID_PRELOAD_PATH;
         env.insert("LD_PRELOAD", preload.join(' '));
-        env.insert("ASAN_OPTIONS", "detect_leaks=0");
         env.insert("QT_FORCE_STDERR_LOGGING", "1");
         if (!env.contains("QT_QPA_PLATFORM"))
             env.insert("QT_QPA_PLATFORM", "offscreen");

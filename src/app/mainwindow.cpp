@@ -209,8 +209,11 @@ void MainWindow::value_Init()
     connect(connect_thread, &ConnectThread::deviceAbsent, this, &MainWindow::deal_DeviceAbsent);
     connect(connect_thread, &ConnectThread::deviceDenied, this, &MainWindow::deal_DeviceDenied);
 
-    chartView = new QChartView(this);
+    // The view takes this chart from the start: a view made without one
+    // makes a default chart of its own, which setChart() would let go of
+    // without deleting.
     chart = new QChart();
+    chartView = new QChartView(chart, this);
     axisX = new QLogValueAxis(this);
     axisY = new QValueAxis(this);
 

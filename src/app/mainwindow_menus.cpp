@@ -106,6 +106,13 @@ void MainWindow::qss_Setting()
     statusLabel6 = new QLabel("   EQ Max NUM:10   ");
     statusLabel7 = new QLabel("   DeviceEQ:ON   ");
     statusLabel8 = new QLabel("   T0.30   ");
+    // Outside the status bar it has no parent to delete it, so it goes with
+    // this window; the global is cleared unless a later window has set it.
+    connect(this, &QObject::destroyed, [label = statusLabel8] {
+        if (statusLabel8 == label)
+            statusLabel8 = nullptr;
+        delete label;
+    });
 
     statusLabel1->setText(framed(status_bar_value.audio_code));
     statusLabel2->setText(framed(status_bar_value.sample_rate));

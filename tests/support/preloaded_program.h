@@ -23,7 +23,8 @@ inline QProcessEnvironment preloadedProgramEnvironment()
     env.insert("LD_PRELOAD", SIMHID_PRELOAD_PATH);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     // Both the program and the preloaded device carry the sanitizer runtime.
-    env.insert(
-        "ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0:verify_asan_link_order=0");
+    // The rest of the sanitizer's options (the leak checker among them) are
+    // the test's own, so a program that leaks fails the test that ran it.
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":verify_asan_link_order=0");
     return env;
 }

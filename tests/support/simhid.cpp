@@ -14,12 +14,24 @@
 #include <cwchar>
 
 namespace sim {
+struct Handle;
+}
+
+// What hid_open gives the program: part of the engine's handle, which the
+// engine keeps to the process's end, so nothing is allocated per open.
+struct hid_device_
+{
+    sim::Handle* handle;
+};
+
+namespace sim {
 
 struct Handle
 {
     uint64_t generation = 0;
     bool dead = false;
     bool closed = false;
+    hid_device_ device { this };
 };
 
 struct Engine::Monitor
@@ -517,11 +529,6 @@ void Engine::close(Handle* h)
 // hidapi's C functions, backed by the engine.
 extern "C" {
 
-struct hid_device_
-{
-    sim::Handle* handle;
-};
-
 int HID_API_EXPORT hid_init(void) { return 0; }
 
 int HID_API_EXPORT hid_exit(void)
@@ -537,7 +544,7 @@ hid_device* HID_API_EXPORT hid_open(
     if (!h)
         return nullptr;
     // Device wrappers live as long as their handle: until the process ends.
-    return new hid_device { h };
+    return &h->device;
 }
 
 int HID_API_EXPORT hid_write(hid_device* dev, const unsigned char* data, size_t length)
