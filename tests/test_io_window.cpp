@@ -1247,7 +1247,8 @@ private slots:
 
     // A typed name is written with the suffix of the dialog's filter unless
     // it ends with it, in any letter case, so the import's file dialogs list
-    // the file.
+    // the file; blanks after it are dropped first, and blanks alone write
+    // nothing.
     void exportsCarryTheirSuffix_data()
     {
         QTest::addColumn<QString>("action");
@@ -1264,6 +1265,13 @@ private slots:
                                                         << "a.b." + suffix;
             QTest::addRow("%s, the suffix in capitals", action)
                 << action << "a." + suffix.toUpper() << "a." + suffix.toUpper();
+            // Blanks after a typed name are no part of it.
+            QTest::addRow("%s, a blank after the suffix", action)
+                << action << "trail." + suffix + " "
+                << "trail." + suffix;
+            QTest::addRow("%s, blanks and a tab after the name", action) << action << "my eq \t "
+                                                                         << "my eq." + suffix;
+            QTest::addRow("%s, blanks alone", action) << action << "   " << QString();
         }
     }
 
@@ -1279,6 +1287,10 @@ private slots:
         answers.file(path("out/" + typed));
         trigger(internals(mw).menu_Export, action);
         QCOMPARE(answers.pending(), 0);
+        if (written.isEmpty()) {
+            QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
         QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList { written });
         QVERIFY(fileBytes(path("out/" + written))
                     .startsWith(action == "Export filters" ? "Preamp: " : "Quorvel_csv_file"));
