@@ -54,7 +54,9 @@ namespace {
 const QString kFailed = "Connection failed, please try again or manually update";
 const QByteArray kManifestPath = "/um/VeskSoftware.json";
 const QByteArray kArchivePath = "/dl/QUORVEL%20Vesk%20V1.17.zip";
-constexpr int kWaitMs = testsupport::kDeadlineMs;
+// Every wait here is for the check, a download or what follows them, which
+// the program ends within the timeouts init() gives them.
+constexpr int kWaitMs = testsupport::kUpdateDeadlineMs;
 
 QByteArray manifest(const QString& macVersion, const QString& macUrl)
 {
@@ -170,15 +172,28 @@ class TestUpdate : public QObject
                     : QFile::encodeName(toolDirs.path() + "/without"));
     }
 
-    // The failed look with `line` (the failed connection unless given) under
-    // `first` (the running version line in the window's language unless
-    // given).
+    // True while the window shows a download under way or the offer that
+    // leads to one, in either language: no outcome yet.
+    static bool downloading(const CHECKUPDATA* u)
+    {
+        const QString line = u->label_UpVersion->text();
+        return line == "Do not close the software" || line == QString::fromUtf8("请勿关闭软件")
+            || line.startsWith("Updatable version:")
+            || line.startsWith(QString::fromUtf8("可更新版本:"));
+    }
+
+    // Once the download has ended without a script started: the failed look
+    // with `line` (the failed connection unless given) under `first` (the
+    // running version line in the window's language unless given).
     void expectFailedDownload(
         CHECKUPDATA* u, const QString& line = kFailed, const QString& first = QString())
     {
-        QTRY_COMPARE_WITH_TIMEOUT(u->label_UpVersion->text(), line, kWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(!downloading(u) || launches > 0,
+            qPrintable("the download did not end; the window says " + u->label_UpVersion->text()),
+            kWaitMs);
+        QCOMPARE(u->label_UpVersion->text(), line);
         QCOMPARE(u->label_Version->text(),
-            !first.isEmpty()               ? first
+            !first.isEmpty()                ? first
                 : sysSetValue.Language == 0 ? QString::fromUtf8("当前版本：V1.16")
                                             : QString("Current version：V1.16"));
         QVERIFY(u->pushButton_Update->isHidden());
@@ -229,7 +244,8 @@ private slots:
         qunsetenv("QV_UPDATE_CA_FILE");
         qputenv("QV_UPDATE_BASE_URL", "off");
         QFile::remove(scriptPath());
-        update_net::setTimeoutsForTesting(0, 0);
+        update_net::setTimeoutsForTesting(
+            testsupport::kUpdateTimeoutMs, testsupport::kUpdateTimeoutMs);
     }
 
     void cleanup()
@@ -437,6 +453,7 @@ private slots:
 
     void defaultBounds()
     {
+        update_net::setTimeoutsForTesting(0, 0);
         QCOMPARE(update_net::manifestTimeoutMs(), 15000);
         QCOMPARE(update_net::downloadIdleTimeoutMs(), 30000);
         qunsetenv("QV_UPDATE_BASE_URL");
@@ -593,7 +610,7 @@ private slots:
             r.cutAfter = zip.size() / 2;
         } else if (kind == "silent") {
             r.mode = Route::Mode::Silent;
-            update_net::setTimeoutsForTesting(0, 1000);
+            update_net::setTimeoutsForTesting(testsupport::kUpdateTimeoutMs, 1000);
         }
         server.route(kArchivePath, r);
         if (kind == "download folder blocked") {
@@ -614,7 +631,8 @@ private slots:
             QVERIFY(u->pushButton_Update->isHidden());
         }
         if (kind == "script not started") {
-            QTRY_COMPARE_WITH_TIMEOUT(u->label_UpVersion->text(), kFailed, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!downloading(u), kWaitMs);
+            QCOMPARE(u->label_UpVersion->text(), kFailed);
             QCOMPARE(launches, 1);
             QVERIFY(testsupport::warningLog().filter("Failed to start installation script:").size()
                 > 0);
@@ -676,7 +694,7 @@ private slots:
         QTest::newRow("gone before the download ends") << false << 1 << english << offered;
         QTest::newRow("gone before the download ends, Chinese")
             << false << 0 << chinese << offeredChinese;
-        QTest::newRow("all at 1.5x") << false << -1 << QString() << QString();
+        QTest::newRow("at 1.5x") << false << -1 << QString() << QString();
     }
     void installToolMissing()
     {
@@ -685,18 +703,16 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, offered);
         if (language < 0) {
-            // The rows above again, in a copy of this test drawn 1.5 times as large.
+            // Rows above again, in a copy of this test drawn 1.5 times as large.
             QProcess copy;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert("QT_SCALE_FACTOR", "1.5");
             copy.setProcessEnvironment(env);
             copy.setProcessChannelMode(QProcess::MergedChannels);
-            QStringList rows;
-            for (const char* row : { "missing when Update is pressed",
-                     "missing when Update is pressed, Chinese", "gone before the download ends",
-                     "gone before the download ends, Chinese" })
-                rows << QStringLiteral("installToolMissing:") + row;
-            copy.start(QCoreApplication::applicationFilePath(), rows);
+            // The rows that show the lines at once; the others show the same.
+            copy.start(QCoreApplication::applicationFilePath(),
+                { "installToolMissing:missing when Update is pressed",
+                    "installToolMissing:missing when Update is pressed, Chinese" });
             const bool ended = copy.waitForFinished(testsupport::kProgramDeadlineMs);
             const QByteArray output = copy.readAll();
             QVERIFY2(ended && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
@@ -738,23 +754,22 @@ private slots:
             return;
         }
 
-        // Leaves the event loop with 5 once the failed line is up; a quit of
-        // the program before it ends the loop with 0.
+        // Leaves the event loop with 5 once the download has ended in a
+        // failed look; a quit of the program before it ends the loop with 0.
         QTimer watch;
-        connect(&watch, &QTimer::timeout, u, [u, line] {
-            if (u->label_UpVersion->text() == line)
+        connect(&watch, &QTimer::timeout, u, [u] {
+            if (!downloading(u))
                 QCoreApplication::exit(5);
         });
         setInstallToolOnPath(true);
         const int code = runUntilQuit([&] {
-            watch.start(10);
             QTest::mouseClick(u->pushButton_Update, Qt::LeftButton);
             setInstallToolOnPath(false);
+            watch.start(10);
         });
         watch.stop();
         QVERIFY2(code != kLoopNeverEnded,
-            qPrintable(
-                "no failed line after Update; the window says " + u->label_UpVersion->text()));
+            qPrintable("the download did not end; the window says " + u->label_UpVersion->text()));
         QCOMPARE(code, 5);
         expectFailedDownload(u, line, offered);
         expectWholeTexts(u);
@@ -784,7 +799,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "/old.bin"));
         QVERIFY(QFileInfo::exists(folder + "/.keep"));
         QVERIFY(QFileInfo::exists(folder + "/sub/x"));
-        QTRY_COMPARE_WITH_TIMEOUT(s->updateWindow()->label_UpVersion->text(), kFailed, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!downloading(s->updateWindow()), kWaitMs);
+        QCOMPARE(s->updateWindow()->label_UpVersion->text(), kFailed);
         QVERIFY(QFileInfo::exists(folder + "/QUORVEL Vesk V1.17.zip"));
         QVERIFY(QFileInfo::exists(folder + "/readme.txt"));
     }

@@ -24,7 +24,8 @@ bool chinese() { return sysSetValue.Language == 0; }
 
 QString currentVersionLine(const QString& current)
 {
-    return (chinese() ? QStringLiteral("当前版本：") : QStringLiteral("Current version：")) + current;
+    return (chinese() ? QStringLiteral("当前版本：") : QStringLiteral("Current version："))
+        + current;
 }
 
 QString offeredVersionLine(const QString& offered)
