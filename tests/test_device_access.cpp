@@ -34,6 +34,14 @@ namespace {
 
 const QString kNode = QString::fromLatin1(sim::Engine::kNodePath);
 
+// The search retries this often in these tests, so a few attempts come
+// within this bound.
+constexpr int kRetryMs = 10;
+constexpr int kAttemptsDeadlineMs = testsupport::timerDeadlineMs(10 * kRetryMs);
+// What the grace or udev's announcement brings: the line, the box, the
+// connection.
+constexpr int kReportMs = testsupport::kDeniedNodeDeadlineMs;
+
 int warningsNamingTheNode() { return int(testsupport::warningLog().filter(kNode).size()); }
 
 } // namespace
@@ -52,7 +60,7 @@ class TestDeviceAccess : public QObject
         Config_update();
         auto w = std::make_unique<MainWindow>();
         // Retries come quickly, so a test sees several of them soon.
-        connect_thread->fallbackIntervalMs = 10;
+        connect_thread->fallbackIntervalMs = kRetryMs;
         return w;
     }
 
@@ -61,14 +69,14 @@ class TestDeviceAccess : public QObject
     void stopTimedAttempts()
     {
         connect_thread->fallbackIntervalMs = -1;
-        QTRY_COMPARE(engine.untimedSearchWaitsBlocked(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.untimedSearchWaitsBlocked(), 1, kAttemptsDeadlineMs);
     }
 
     // Waits until the search has made `n` more attempts, and their posts are handled.
     void waitForAttempts(int n)
     {
         const int from = engine.openAttempts();
-        QTRY_VERIFY(engine.openAttempts() >= from + n);
+        QTRY_VERIFY_WITH_TIMEOUT(engine.openAttempts() >= from + n, kAttemptsDeadlineMs);
         QCoreApplication::sendPostedEvents();
     }
 
@@ -143,7 +151,7 @@ private slots:
         engine.plug(); // plugged in before the program starts
         auto w = makeWindow(language);
 
-        QTRY_COMPARE(answers.shown.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.shown.size(), 1, kReportMs);
         QCOMPARE(answers.shown[0].title, title);
         QCOMPARE(answers.shown[0].choices, QStringList({ button }));
         QVERIFY2(answers.shown[0].text.contains(kNode), qPrintable(answers.shown[0].text));
@@ -167,12 +175,14 @@ private slots:
         engine.plugLate();
         // The kernel's announcement's attempt, done and asleep again (until
         // udev's announcement or the end of the grace).
-        QTRY_VERIFY(engine.openAttempts() == attempts + 1 && engine.searchWaitsBlocked() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            engine.openAttempts() == attempts + 1 && engine.searchWaitsBlocked() == 1,
+            kAttemptsDeadlineMs);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(warningsNamingTheNode(), 1);
-        connect_thread->fallbackIntervalMs = 10;
+        connect_thread->fallbackIntervalMs = kRetryMs;
         engine.finishUdev();
-        QTRY_COMPARE(warningsNamingTheNode(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(warningsNamingTheNode(), 2, kReportMs);
         waitForAttempts(3);
         QCOMPARE(answers.shown.size(), 1);
         QCOMPARE(answers.pending(), 0);
@@ -182,7 +192,7 @@ private slots:
         engine.setDenied(false);
         engine.unplug();
         engine.plug();
-        QTRY_COMPARE(hid_status, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(hid_status, 1, kReportMs);
         QCOMPARE(answers.shown.size(), 1);
         QCOMPARE(warningsNamingTheNode(), 2);
     }
@@ -221,7 +231,7 @@ private slots:
             engine.finishUdev();
         }
         if (plugged)
-            QTRY_COMPARE(hid_status, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(hid_status, 1, kReportMs);
         else
             waitForAttempts(3);
         QCoreApplication::processEvents();
@@ -264,19 +274,21 @@ private slots:
             plugged = Clock::now();
             engine.plugLate();
         }
-        QTRY_COMPARE(warningsNamingTheNode(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(warningsNamingTheNode(), 1, kReportMs);
         QVERIFY2(Clock::now() - plugged >= kDeniedNodeGrace, "reported before the grace ended");
-        QTRY_COMPARE(answers.shown.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.shown.size(), 1, kReportMs);
         QCOMPARE(answers.pending(), 0);
         if (!atStart) // the announcement's attempt and the grace's end
             QCOMPARE(engine.openAttempts(), attempts + 2);
         // Told once, the search sleeps without a time limit again.
-        QTRY_COMPARE(engine.untimedSearchWaitsBlocked(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(engine.untimedSearchWaitsBlocked(), 1, kAttemptsDeadlineMs);
 
         // udev finishing late is no new plug-in: nothing more is said.
         const int told = engine.openAttempts();
         engine.finishUdev();
-        QTRY_VERIFY(engine.openAttempts() > told && engine.untimedSearchWaitsBlocked() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            engine.openAttempts() > told && engine.untimedSearchWaitsBlocked() == 1,
+            kAttemptsDeadlineMs);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(warningsNamingTheNode(), 1);
         QCOMPARE(answers.shown.size(), 1);
@@ -293,7 +305,7 @@ private slots:
         engine.setDenied(true);
         engine.plug();
         auto w = makeWindow(1);
-        QTRY_COMPARE(answers.shown.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.shown.size(), 1, kReportMs);
         QCOMPARE(warningsNamingTheNode(), 1);
         waitForAttempts(3);
         QCOMPARE(warningsNamingTheNode(), 1);
@@ -316,7 +328,9 @@ private slots:
         // The real program with the preloaded device: a denied node's line
         // goes to stderr once (also where udev never finishes with the node),
         // a node that udev hands over late connects without one, and a quit
-        // still ends it cleanly, box open or not.
+        // still ends it cleanly, box open or not. The start may take minutes
+        // on a busy machine; from the login item it writes once its device
+        // search has begun, the line or the hello is due within the grace.
         QFETCH(bool, late);
         QFETCH(bool, denied);
         QFETCH(bool, stuck);
@@ -328,6 +342,7 @@ private slots:
         QByteArray err;
         QProcess p;
         QProcessEnvironment env = preloadedProgramEnvironment();
+        env.insert("HOME", run.path());
         env.insert("SIMHID_MODEL", "A");
         if (late) {
             QFile control(run.filePath("control"));
@@ -347,10 +362,14 @@ private slots:
             &p, &QProcess::readyReadStandardError, this, [&] { err += p.readAllStandardError(); });
         p.start(program, {});
         QVERIFY(p.waitForStarted(testsupport::kProgramDeadlineMs));
+        const QString loginItem = run.path() + "/Library/LaunchAgents/com.QuorvelVesk.plist";
+        QTRY_VERIFY2_WITH_TIMEOUT(QFile::exists(loginItem) || p.state() == QProcess::NotRunning,
+            err.right(2000).constData(), testsupport::kProgramDeadlineMs);
+        QVERIFY2(p.state() == QProcess::Running, err.right(2000).constData());
         const QByteArray line = deniedDeviceLine(kNode).toUtf8();
         const QByteArray hello = "send cmd:0x1101 data:1 ";
-        QTRY_VERIFY_WITH_TIMEOUT(
-            err.contains(refused ? line : hello), testsupport::kProgramDeadlineMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            err.contains(refused ? line : hello), err.right(2000).constData(), kReportMs);
         p.terminate();
         QTRY_VERIFY_WITH_TIMEOUT(
             p.state() == QProcess::NotRunning, testsupport::kProgramDeadlineMs);

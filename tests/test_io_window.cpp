@@ -303,19 +303,25 @@ private slots:
     }
 
     // Keys in an open picker whose highlighted row is not the chosen one:
-    // Enter, Return and Space choose it as a click does, Escape changes
-    // nothing. Either way the label and the drawn curve agree.
+    // Enter, Return and Space choose it as a click does, the keypad's Enter
+    // too, Escape changes nothing. Either way the label and the drawn curve
+    // agree.
     void pickerKeys_data()
     {
         QTest::addColumn<bool>("target");
         QTest::addColumn<int>("key");
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<bool>("chooses");
+        const Qt::KeyboardModifiers none = Qt::NoModifier;
         for (const bool target : { true, false }) {
             const char* picker = target ? "target" : "source";
-            QTest::addRow("%s, Return", picker) << target << int(Qt::Key_Return) << true;
-            QTest::addRow("%s, Enter", picker) << target << int(Qt::Key_Enter) << true;
-            QTest::addRow("%s, Space", picker) << target << int(Qt::Key_Space) << true;
-            QTest::addRow("%s, Escape", picker) << target << int(Qt::Key_Escape) << false;
+            QTest::addRow("%s, Return", picker) << target << int(Qt::Key_Return) << none << true;
+            QTest::addRow("%s, Enter", picker) << target << int(Qt::Key_Enter) << none << true;
+            QTest::addRow("%s, keypad Enter", picker)
+                << target << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier)
+                << true;
+            QTest::addRow("%s, Space", picker) << target << int(Qt::Key_Space) << none << true;
+            QTest::addRow("%s, Escape", picker) << target << int(Qt::Key_Escape) << none << false;
         }
     }
 
@@ -323,6 +329,7 @@ private slots:
     {
         QFETCH(bool, target);
         QFETCH(int, key);
+        QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, chooses);
         MainWindow& mw = shownWithCurveFiles();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
@@ -347,7 +354,7 @@ private slots:
         combo->showPopup();
         QTRY_VERIFY(row(list, 0)->isVisible());
         list->setCurrentRow(0);
-        QTest::keyClick(list, Qt::Key(key));
+        QTest::keyClick(list, Qt::Key(key), modifiers);
         QTRY_VERIFY(!list->isVisible());
 
         const CurveRows firstCurve
@@ -368,13 +375,17 @@ private slots:
     void pickerHighlight_data()
     {
         QTest::addColumn<bool>("target");
-        QTest::newRow("target") << true;
-        QTest::newRow("source") << false;
+        QTest::addColumn<bool>("keypad"); // the keypad's keys, Num Lock off
+        QTest::newRow("target") << true << false;
+        QTest::newRow("source") << false << false;
+        QTest::newRow("target, keypad") << true << true;
+        QTest::newRow("source, keypad") << false << true;
     }
 
     void pickerHighlight()
     {
         QFETCH(bool, target);
+        QFETCH(bool, keypad);
         MainWindow& mw = shownWithCurveFiles();
         QVERIFY(QTest::qWaitForWindowExposed(&mw));
         const MainWindowInternals in = internals(mw);
@@ -415,10 +426,15 @@ private slots:
             combo->showPopup();
             QTRY_VERIFY(list->isVisible() && QApplication::activePopupWidget());
         };
+        // The keypad has Enter and, with Num Lock off, the arrows, pages,
+        // Home and End; not Return, Space or Escape.
         const auto press = [&](Qt::Key key) {
             QWidget* popup = QApplication::activePopupWidget();
             QVERIFY(popup);
-            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
+            const bool onKeypad
+                = keypad && key != Qt::Key_Return && key != Qt::Key_Space && key != Qt::Key_Escape;
+            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key,
+                onKeypad ? Qt::KeypadModifier : Qt::NoModifier);
         };
         const auto chosen = [&](int r) {
             // The popup closes at once, inside the key's handling.
@@ -497,6 +513,139 @@ private slots:
         walk({ { Qt::Key_Down, 4 }, { Qt::Key_Up, 3 } });
         press(Qt::Key_Space);
         chosen(3);
+    }
+
+    // A closed picker that has the keyboard (its text clicked, its list
+    // closed) takes no key as a choice or an entry: its rows stay the curves
+    // of its type in the curve list, its label, its curve and the remembered
+    // choice stay as they were. Then the open list still chooses with Enter.
+    void closedPickerKeys_data()
+    {
+        QTest::addColumn<bool>("target");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("language");
+        for (const bool target : { true, false })
+            for (const char* state : { "a curve chosen", "none chosen", "the chosen one removed" })
+                for (const int language : { 1, 0 })
+                    QTest::addRow("%s, %s, %s", target ? "target" : "source", state,
+                        language == 1 ? "English" : "Chinese")
+                        << target << QString(state) << language;
+    }
+
+    void closedPickerKeys()
+    {
+        QFETCH(bool, target);
+        QFETCH(QString, state);
+        QFETCH(int, language);
+        putFile(path("test.csv"), ownCurve());
+        putFile(path("harman_over-ear_2018.csv"), ownCurve(1));
+        presetSettings(language);
+        // Two curves of each type, the second of each chosen by the import;
+        // a third to remove where the chosen one is removed.
+        window().show();
+        putFile(path("own.csv"), ownCurve(2));
+        const QString targetAction = menuText(language, "Target", "导入目标曲线");
+        const QString sourceAction = menuText(language, "SourceFR", "导入源频响曲线");
+        importCurve(targetAction, path("own.csv"), "B"); // entry 2
+        importCurve(sourceAction, path("own.csv"), "S"); // entry 3
+        if (state == "the chosen one removed") {
+            importCurve(target ? targetAction : sourceAction, path("own.csv"), "gone"); // entry 4
+            window().sltRemoveAccount(4);
+        } else if (state == "none chosen") {
+            // Built again with nothing remembered.
+            w.reset();
+            sysSetValue.Pre_select_fre_index = -1;
+            sysSetValue.Pre_select_tar_index = -1;
+            Config_update();
+            window().show();
+        }
+        MainWindow& mw = window();
+        mw.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&mw));
+        const MainWindowInternals in = internals(mw);
+        CustomComboBox* combo = target ? in.ui->comboBox_2 : in.ui->comboBox;
+        QListWidget* list = target ? in.targetCurveList : in.sourceCurveList;
+        const CurveRows& curve = target ? in.tar_list : in.fre_list;
+        const int32_t& remembered
+            = target ? sysSetValue.Pre_select_tar_index : sysSetValue.Pre_select_fre_index;
+        const auto* drawn = ResponseChart(in.chartView)
+                                .series(target ? ResponseChart::kTarget : ResponseChart::kSource);
+        const QString type = target ? "tar" : "fre";
+        QStringList entries;
+        for (const QJsonValue& e : curveListFile())
+            if (e.toObject().value("type").toString() == type)
+                entries << e.toObject().value("name").toString();
+        QCOMPARE(entries.size(), 2);
+        // What the picker shows: its text, or its placeholder while it has none.
+        const auto shown = [combo] {
+            const QLineEdit* edit = combo->lineEdit();
+            return edit->text().isEmpty() ? edit->placeholderText() : edit->text();
+        };
+        const QString label = shown();
+        if (state == "a curve chosen")
+            QCOMPARE(label, QString(target ? "B" : "S"));
+        else if (state == "none chosen") // the placeholder the picker was built with
+            QCOMPARE(label, QString(target ? "Target" : "Source FR"));
+        else
+            QCOMPARE(label,
+                target ? menuText(language, "Target", "目标")
+                       : menuText(language, "Source FR", "源频响"));
+        const CurveRows curveBefore = curve;
+        const int pointsBefore = drawn->count();
+        const int32_t rememberedBefore = remembered;
+
+        // The text, not the arrow: the picker has the keyboard, its list closed.
+        QTest::mouseClick(combo->lineEdit(), Qt::LeftButton);
+        QTRY_VERIFY(combo->lineEdit()->hasFocus());
+        QVERIFY(!list->isVisible());
+        const std::pair<int, Qt::KeyboardModifiers> keys[] = { { Qt::Key_Return, Qt::NoModifier },
+            { Qt::Key_Enter, Qt::KeypadModifier }, { Qt::Key_Space, Qt::NoModifier },
+            { Qt::Key_Up, Qt::NoModifier }, { Qt::Key_Down, Qt::NoModifier },
+            { Qt::Key_Down, Qt::KeypadModifier }, { Qt::Key_PageUp, Qt::NoModifier },
+            { Qt::Key_PageDown, Qt::NoModifier }, { Qt::Key_PageDown, Qt::KeypadModifier },
+            { Qt::Key_Home, Qt::NoModifier }, { Qt::Key_End, Qt::NoModifier },
+            { Qt::Key_End, Qt::KeypadModifier }, { Qt::Key_A, Qt::NoModifier },
+            { Qt::Key_Backspace, Qt::NoModifier }, { Qt::Key_Delete, Qt::NoModifier } };
+        for (const auto& [key, modifiers] : keys) {
+            // Twice: a second Enter used to add a second row.
+            for (int time = 0; time < 2; ++time) {
+                QWidget* focus = QApplication::focusWidget();
+                QVERIFY(focus);
+                QTest::keyClick(focus, Qt::Key(key), modifiers);
+                const QString pressed
+                    = QKeySequence(QKeyCombination(modifiers, Qt::Key(key))).toString();
+                QVERIFY2(combo->count() == entries.size() && list->count() == entries.size(),
+                    qPrintable(
+                        QStringLiteral("%1 rows after %2").arg(combo->count()).arg(pressed)));
+                QVERIFY2(!list->isVisible(), qPrintable(pressed + " opened the list"));
+                QVERIFY2(
+                    shown() == label, qPrintable(pressed + " left the label \"" + shown() + "\""));
+            }
+        }
+        // Nor does the wheel, which the text passes on to the combo box.
+        for (const int delta : { -120, -120, 120, 120 }) {
+            const QPointF at = combo->lineEdit()->geometry().center();
+            QWheelEvent wheel(at, combo->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(combo, &wheel);
+            QVERIFY2(shown() == label, qPrintable("the wheel left the label \"" + shown() + "\""));
+        }
+        QCOMPARE(rowNames(list), entries);
+        QCOMPARE(curve, curveBefore);
+        QCOMPARE(drawn->count(), pointsBefore);
+        QCOMPARE(remembered, rememberedBefore);
+
+        // The open list's highlight still chooses.
+        combo->showPopup();
+        QTRY_VERIFY(list->isVisible() && QApplication::activePopupWidget());
+        list->setCurrentRow(0);
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Return);
+        QTRY_VERIFY(!list->isVisible());
+        QCOMPARE(combo->currentText(), entries.first());
+        QCOMPARE(remembered, row(list, 0)->getItemWidgetIndex());
+        QCOMPARE(drawn->at(10), QPointF(freqs1[10], target ? 2.0 : 1.0));
+        QCOMPARE(rowNames(list), entries);
     }
 
     // ---- importing a curve ----
@@ -1098,7 +1247,8 @@ private slots:
 
     // A typed name is written with the suffix of the dialog's filter unless
     // it ends with it, in any letter case, so the import's file dialogs list
-    // the file.
+    // the file; blanks after it are dropped first, and blanks alone write
+    // nothing.
     void exportsCarryTheirSuffix_data()
     {
         QTest::addColumn<QString>("action");
@@ -1115,6 +1265,13 @@ private slots:
                                                         << "a.b." + suffix;
             QTest::addRow("%s, the suffix in capitals", action)
                 << action << "a." + suffix.toUpper() << "a." + suffix.toUpper();
+            // Blanks after a typed name are no part of it.
+            QTest::addRow("%s, a blank after the suffix", action)
+                << action << "trail." + suffix + " "
+                << "trail." + suffix;
+            QTest::addRow("%s, blanks and a tab after the name", action) << action << "my eq \t "
+                                                                         << "my eq." + suffix;
+            QTest::addRow("%s, blanks alone", action) << action << "   " << QString();
         }
     }
 
@@ -1130,6 +1287,10 @@ private slots:
         answers.file(path("out/" + typed));
         trigger(internals(mw).menu_Export, action);
         QCOMPARE(answers.pending(), 0);
+        if (written.isEmpty()) {
+            QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+            return;
+        }
         QCOMPARE(QDir(path("out")).entryList(QDir::Files), QStringList { written });
         QVERIFY(fileBytes(path("out/" + written))
                     .startsWith(action == "Export filters" ? "Preamp: " : "Quorvel_csv_file"));

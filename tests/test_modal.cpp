@@ -278,6 +278,30 @@ private slots:
         QTest::newRow("cancelled") << ""
                                    << "(*.txt)"
                                    << "";
+        // Blanks after a name are no part of it; blanks alone name nothing.
+        QTest::newRow("a blank after the suffix") << "trail.txt "
+                                                  << "(*.txt)"
+                                                  << "trail.txt";
+        QTest::newRow("blanks after the name") << "myeq   "
+                                               << "(*.txt)"
+                                               << "myeq.txt";
+        QTest::newRow("a tab after the name") << "myeq\t"
+                                              << "(*.txt)"
+                                              << "myeq.txt";
+        QTest::newRow("a full-width blank after the name")
+            << QString::fromUtf8("我的\u3000") << "(*.txt)" << QString::fromUtf8("我的.txt");
+        QTest::newRow("a blank after a dot") << "myeq. "
+                                             << "(*.txt)"
+                                             << "myeq.txt";
+        QTest::newRow("blanks inside kept") << " my eq "
+                                            << "(*.csv)"
+                                            << " my eq.csv";
+        QTest::newRow("blanks alone") << "   "
+                                      << "(*.txt)"
+                                      << "";
+        QTest::newRow("a folder and a blank") << "sub "
+                                              << "(*.txt)"
+                                              << "";
     }
 
     void saveNameTakesTheFilterSuffix()
@@ -286,6 +310,7 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QString, written);
         QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("sub"));
         const auto in
             = [&dir](const QString& name) { return name.isEmpty() ? name : dir.filePath(name); };
         ModalAnswers answers;
@@ -346,6 +371,13 @@ private slots:
         QTest::newRow("not replaced")
             << "hd600 v1.2" << QStringList { "hd600 v1.2.txt" } << false << "hd600 v1.2.txt"
             << "";
+        QTest::newRow("a blank after the suffix") << "trail.txt " << QStringList {} << true << ""
+                                                  << "trail.txt";
+        QTest::newRow("a blank after the suffix, its file there")
+            << "trail.txt " << QStringList { "trail.txt" } << true << "trail.txt"
+            << "trail.txt";
+        QTest::newRow("blanks alone") << "   " << QStringList {} << true << ""
+                                      << "";
     }
 
     void shownSaveDialogAsksForTheWrittenName()
@@ -368,6 +400,10 @@ private slots:
             QLineEdit* edit = fileNameEdit(dialog);
             QVERIFY(edit);
             nameShown = edit->text();
+            // Typed where a user types: a file the name passes on the way
+            // is selected only while it matches.
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            QTRY_VERIFY(edit->hasFocus());
             QTest::keyClicks(edit, typed);
             QTest::keyClick(edit, Qt::Key_Return);
             leftOpen = dialog->isVisible();

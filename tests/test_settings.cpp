@@ -328,7 +328,7 @@ private slots:
             const std::function<void()> states[] = {
                 [u] { u->ConnectFailedUI("V1.16"); },
                 [u] { u->NoupdateUI("V1.16"); },
-                [u] { u->installUnavailableUI("V1.16"); },
+                [u] { u->installUnavailableUI("V1.16", "V10.100"); },
                 [u] { u->updateUI("V1.16", "V10.100", QString(), QString()); },
                 // The widest progress line: every figure at its longest.
                 [u] { u->onDownloadProgress(1073741823, 1073741823); },

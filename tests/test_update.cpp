@@ -25,8 +25,11 @@
 
 #include <unistd.h>
 
+#include "clipped_texts.h"
 #include "deadlines.h"
+#include "font_glyphs.h"
 #include "app/macapplication.h"
+#include "app/startup.h"
 #include "app/mainwindow.h"
 #include "device/threads.h"
 #include "modal_answers.h"
@@ -51,7 +54,9 @@ namespace {
 const QString kFailed = "Connection failed, please try again or manually update";
 const QByteArray kManifestPath = "/um/VeskSoftware.json";
 const QByteArray kArchivePath = "/dl/QUORVEL%20Vesk%20V1.17.zip";
-constexpr int kWaitMs = testsupport::kDeadlineMs;
+// Every wait here is for the check, a download or what follows them, which
+// the program ends within the timeouts init() gives them.
+constexpr int kWaitMs = testsupport::kUpdateDeadlineMs;
 
 QByteArray manifest(const QString& macVersion, const QString& macUrl)
 {
@@ -167,14 +172,30 @@ class TestUpdate : public QObject
                     : QFile::encodeName(toolDirs.path() + "/without"));
     }
 
-    // The failed look with `line` (the failed connection unless given) and
-    // the running version line in the window's language.
-    void expectFailedDownload(CHECKUPDATA* u, const QString& line = kFailed)
+    // True while the window shows a download under way or the offer that
+    // leads to one, in either language: no outcome yet.
+    static bool downloading(const CHECKUPDATA* u)
     {
-        QTRY_COMPARE_WITH_TIMEOUT(u->label_UpVersion->text(), line, kWaitMs);
+        const QString line = u->label_UpVersion->text();
+        return line == "Do not close the software" || line == QString::fromUtf8("请勿关闭软件")
+            || line.startsWith("Updatable version:")
+            || line.startsWith(QString::fromUtf8("可更新版本:"));
+    }
+
+    // Once the download has ended without a script started: the failed look
+    // with `line` (the failed connection unless given) under `first` (the
+    // running version line in the window's language unless given).
+    void expectFailedDownload(
+        CHECKUPDATA* u, const QString& line = kFailed, const QString& first = QString())
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(!downloading(u) || launches > 0,
+            qPrintable("the download did not end; the window says " + u->label_UpVersion->text()),
+            kWaitMs);
+        QCOMPARE(u->label_UpVersion->text(), line);
         QCOMPARE(u->label_Version->text(),
-            sysSetValue.Language == 0 ? QString::fromUtf8("当前版本：V1.16")
-                                      : QString("Current version：V1.16"));
+            !first.isEmpty()                ? first
+                : sysSetValue.Language == 0 ? QString::fromUtf8("当前版本：V1.16")
+                                            : QString("Current version：V1.16"));
         QVERIFY(u->pushButton_Update->isHidden());
         QVERIFY(u->progressBar->isHidden());
         QVERIFY(u->label_Progress->isHidden());
@@ -187,6 +208,7 @@ private slots:
     void initTestCase()
     {
         initResources();
+        QVERIFY(installApplicationFont());
         testsupport::installWarningLog();
         savedPath = qgetenv("PATH");
         QVERIFY(toolDirs.isValid());
@@ -222,7 +244,8 @@ private slots:
         qunsetenv("QV_UPDATE_CA_FILE");
         qputenv("QV_UPDATE_BASE_URL", "off");
         QFile::remove(scriptPath());
-        update_net::setTimeoutsForTesting(0, 0);
+        update_net::setTimeoutsForTesting(
+            testsupport::kUpdateTimeoutMs, testsupport::kUpdateTimeoutMs);
     }
 
     void cleanup()
@@ -430,6 +453,7 @@ private slots:
 
     void defaultBounds()
     {
+        update_net::setTimeoutsForTesting(0, 0);
         QCOMPARE(update_net::manifestTimeoutMs(), 15000);
         QCOMPARE(update_net::downloadIdleTimeoutMs(), 30000);
         qunsetenv("QV_UPDATE_BASE_URL");
@@ -586,7 +610,7 @@ private slots:
             r.cutAfter = zip.size() / 2;
         } else if (kind == "silent") {
             r.mode = Route::Mode::Silent;
-            update_net::setTimeoutsForTesting(0, 1000);
+            update_net::setTimeoutsForTesting(testsupport::kUpdateTimeoutMs, 1000);
         }
         server.route(kArchivePath, r);
         if (kind == "download folder blocked") {
@@ -607,7 +631,8 @@ private slots:
             QVERIFY(u->pushButton_Update->isHidden());
         }
         if (kind == "script not started") {
-            QTRY_COMPARE_WITH_TIMEOUT(u->label_UpVersion->text(), kFailed, kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!downloading(u), kWaitMs);
+            QCOMPARE(u->label_UpVersion->text(), kFailed);
             QCOMPARE(launches, 1);
             QVERIFY(testsupport::warningLog().filter("Failed to start installation script:").size()
                 > 0);
@@ -630,29 +655,70 @@ private slots:
         QVERIFY(u->pushButton_Update->isEnabled());
     }
 
+    // Every text of the update window is drawn whole, inside the window and
+    // in the embedded font.
+    void expectWholeTexts(CHECKUPDATA* u)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(u));
+        QCOMPARE(u->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble());
+        QStringList clipped = testsupport::clippedTexts(u);
+        for (QLabel* line : { u->label_Version, u->label_UpVersion })
+            if (!u->rect().contains(line->geometry()))
+                clipped << line->text() + " leaves the window";
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
+        const QString missing = testsupport::missingGlyphs(
+            u->label_Version->text() + u->label_UpVersion->text() + u->windowTitle());
+        QVERIFY2(missing.isEmpty(), qPrintable("not in the font: " + missing));
+    }
+
     // Without the script's disk-image tool nothing could be installed, and
-    // the window says so in a line of its own, not as a failed connection.
-    // Found missing when Update is pressed: the line shows at once, one
-    // stderr line says why, and nothing is fetched or written, however often
-    // the user tries. Gone by the end of a download: the script is not
-    // started and the program does not quit.
+    // the window says so in a line of its own, not as a failed connection,
+    // under the version offered, so the user knows which one to fetch. Found
+    // missing when Update is pressed: the lines show at once, one stderr line
+    // says why, and nothing is fetched or written, however often the user
+    // tries. Gone by the end of a download: the script is not started and
+    // the program does not quit. The lines are whole, also at 1.5x.
     void installToolMissing_data()
     {
         QTest::addColumn<bool>("missingAtPress");
-        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("language"); // -1: the rows above at 1.5x
         QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("offered");
         const QString english = "No automatic install on this system, update manually";
         const QString chinese = QString::fromUtf8("本系统不支持自动更新，请手动更新");
-        QTest::newRow("missing when Update is pressed") << true << 1 << english;
-        QTest::newRow("missing when Update is pressed, Chinese") << true << 0 << chinese;
-        QTest::newRow("gone before the download ends") << false << 1 << english;
-        QTest::newRow("gone before the download ends, Chinese") << false << 0 << chinese;
+        const QString offered = "Updatable version:V1.17";
+        const QString offeredChinese = QString::fromUtf8("可更新版本:V1.17");
+        QTest::newRow("missing when Update is pressed") << true << 1 << english << offered;
+        QTest::newRow("missing when Update is pressed, Chinese")
+            << true << 0 << chinese << offeredChinese;
+        QTest::newRow("gone before the download ends") << false << 1 << english << offered;
+        QTest::newRow("gone before the download ends, Chinese")
+            << false << 0 << chinese << offeredChinese;
+        QTest::newRow("at 1.5x") << false << -1 << QString() << QString();
     }
     void installToolMissing()
     {
         QFETCH(bool, missingAtPress);
         QFETCH(int, language);
         QFETCH(QString, line);
+        QFETCH(QString, offered);
+        if (language < 0) {
+            // Rows above again, in a copy of this test drawn 1.5 times as large.
+            QProcess copy;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_SCALE_FACTOR", "1.5");
+            copy.setProcessEnvironment(env);
+            copy.setProcessChannelMode(QProcess::MergedChannels);
+            // The rows that show the lines at once; the others show the same.
+            copy.start(QCoreApplication::applicationFilePath(),
+                { "installToolMissing:missing when Update is pressed",
+                    "installToolMissing:missing when Update is pressed, Chinese" });
+            const bool ended = copy.waitForFinished(testsupport::kProgramDeadlineMs);
+            const QByteArray output = copy.readAll();
+            QVERIFY2(ended && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
+                output.constData());
+            return;
+        }
         sysSetValue.Language = language;
         const QByteArray zip = makeZip({ { ZipItem::File, "a.dmg", "A" } });
         UpdateServer server;
@@ -673,7 +739,10 @@ private slots:
             for (int attempt = 1; attempt <= 2; ++attempt) {
                 QTest::mouseClick(u->pushButton_Update, Qt::LeftButton);
                 QCOMPARE(u->label_UpVersion->text(), line);
-                expectFailedDownload(u, line);
+                expectFailedDownload(u, line, offered);
+                expectWholeTexts(u);
+                if (QTest::currentTestFailed())
+                    return;
                 QCOMPARE(reasons().size(), attempt);
                 QVERIFY2(reasons().last().contains("not downloaded"), qPrintable(reasons().last()));
                 // The next offer lets the user try again.
@@ -685,25 +754,25 @@ private slots:
             return;
         }
 
-        // Leaves the event loop with 5 once the failed line is up; a quit of
-        // the program before it ends the loop with 0.
+        // Leaves the event loop with 5 once the download has ended in a
+        // failed look; a quit of the program before it ends the loop with 0.
         QTimer watch;
-        connect(&watch, &QTimer::timeout, u, [u, line] {
-            if (u->label_UpVersion->text() == line)
+        connect(&watch, &QTimer::timeout, u, [u] {
+            if (!downloading(u))
                 QCoreApplication::exit(5);
         });
         setInstallToolOnPath(true);
         const int code = runUntilQuit([&] {
-            watch.start(10);
             QTest::mouseClick(u->pushButton_Update, Qt::LeftButton);
             setInstallToolOnPath(false);
+            watch.start(10);
         });
         watch.stop();
         QVERIFY2(code != kLoopNeverEnded,
-            qPrintable(
-                "no failed line after Update; the window says " + u->label_UpVersion->text()));
+            qPrintable("the download did not end; the window says " + u->label_UpVersion->text()));
         QCOMPARE(code, 5);
-        expectFailedDownload(u, line);
+        expectFailedDownload(u, line, offered);
+        expectWholeTexts(u);
         QCOMPARE(server.requestCount(), 1);
         QCOMPARE(readFile(folder + "/a.dmg"), QByteArray("A"));
         QCOMPARE(reasons().size(), 1);
@@ -730,7 +799,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder + "/old.bin"));
         QVERIFY(QFileInfo::exists(folder + "/.keep"));
         QVERIFY(QFileInfo::exists(folder + "/sub/x"));
-        QTRY_COMPARE_WITH_TIMEOUT(s->updateWindow()->label_UpVersion->text(), kFailed, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!downloading(s->updateWindow()), kWaitMs);
+        QCOMPARE(s->updateWindow()->label_UpVersion->text(), kFailed);
         QVERIFY(QFileInfo::exists(folder + "/QUORVEL Vesk V1.17.zip"));
         QVERIFY(QFileInfo::exists(folder + "/readme.txt"));
     }

@@ -110,3 +110,5 @@ std::optional<int> highlightAfterKey(int key, int current, int count, int page)
     }
     return std::clamp(current + step, 0, count - 1);
 }
+
+bool movesHighlight(int key) { return highlightAfterKey(key, -1, 0, 1).has_value(); }

@@ -34,3 +34,5 @@ int selectionAfterRemoval(int selected, int removed);
 // first row and those that move up at the last. -1 for an empty list;
 // nothing for a key that does not move the highlight.
 std::optional<int> highlightAfterKey(int key, int current, int count, int page);
+// True for the keys that move a picker's highlight (those above).
+bool movesHighlight(int key);

@@ -192,6 +192,9 @@ void MainWindow::ComboBox_Init()
         const CurvePicker& p = pickers[i];
         p.combo->setEditable(true);
         p.combo->lineEdit()->setReadOnly(true);
+        // An editable combo box adds its text as a row on Enter; the rows
+        // are the stored curves and nothing else.
+        p.combo->setInsertPolicy(QComboBox::NoInsert);
         p.combo->lineEdit()->setPlaceholderText(QLatin1String(placeholders[i]));
 
         p.list = new QListWidget(this);
@@ -206,7 +209,7 @@ void MainWindow::ComboBox_Init()
         p.combo->setModel(p.list->model());
         p.combo->setView(p.list);
         p.combo->setMaxVisibleItems(kMaxVisibleCurves);
-        new PickerHighlight(p.list,
+        new PickerHighlight(p.combo, p.list,
             [this, i] { (i == 0 ? sourcePicker() : targetPicker()).chooseHighlighted(*this); });
 
         QWidget* popup = p.combo->view()->window();

@@ -1,5 +1,6 @@
 #include "io/picker_highlight.h"
 
+#include <QComboBox>
 #include <QHoverEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -16,8 +17,10 @@ bool isChoosingKey(const QKeyEvent* key)
 
 } // namespace
 
-PickerHighlight::PickerHighlight(QListWidget* list, std::function<void()> chooseHighlighted)
+PickerHighlight::PickerHighlight(
+    QComboBox* combo, QListWidget* list, std::function<void()> chooseHighlighted)
     : QObject(list)
+    , m_combo(combo)
     , m_list(list)
     , m_choose(std::move(chooseHighlighted))
 {
@@ -28,10 +31,18 @@ PickerHighlight::PickerHighlight(QListWidget* list, std::function<void()> choose
     // viewport beneath them.
     list->viewport()->setAttribute(Qt::WA_Hover);
     list->viewport()->installEventFilter(this);
+    // The keys its text ignores come on to the combo box.
+    combo->installEventFilter(this);
 }
 
 bool PickerHighlight::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_combo) {
+        if (event->type() == QEvent::Wheel)
+            return true;
+        return event->type() == QEvent::KeyPress
+            && movesHighlight(static_cast<QKeyEvent*>(event)->key());
+    }
     switch (event->type()) {
     // A move of the pointer, never its entering alone: a popup opening under
     // a resting pointer leaves the highlight on the chosen row.

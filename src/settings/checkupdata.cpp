@@ -22,6 +22,18 @@ namespace {
 // The update window speaks Chinese only for Language 0.
 bool chinese() { return sysSetValue.Language == 0; }
 
+QString currentVersionLine(const QString& current)
+{
+    return (chinese() ? QStringLiteral("当前版本：") : QStringLiteral("Current version："))
+        + current;
+}
+
+QString offeredVersionLine(const QString& offered)
+{
+    return (chinese() ? QStringLiteral("可更新版本:") : QStringLiteral("Updatable version:"))
+        + offered;
+}
+
 QLabel* statusLine(QWidget* parent, const char* name, const QRect& place)
 {
     auto* label = new QLabel(parent);
@@ -90,12 +102,12 @@ void CHECKUPDATA::setTitles()
         chinese() ? QStringLiteral("软件更新") : QStringLiteral("Software update"));
 }
 
-void CHECKUPDATA::setStatusLines(const QString& current, const QString& second)
+void CHECKUPDATA::setStatusLines(
+    const QString& current, const QString& first, const QString& second)
 {
     m_current = current;
     setTitles();
-    label_Version->setText(
-        (chinese() ? QStringLiteral("当前版本：") : QStringLiteral("Current version：")) + current);
+    label_Version->setText(first);
     label_UpVersion->setText(second);
     pushButton_Update->setText(chinese() ? QStringLiteral("更新") : QStringLiteral("Update"));
     widenPlacedToText(this);
@@ -110,16 +122,17 @@ void CHECKUPDATA::setUpdateEnabled(bool enabled)
 
 void CHECKUPDATA::ConnectFailedUI(QString current)
 {
-    setStatusLines(current,
+    setStatusLines(current, currentVersionLine(current),
         chinese() ? QStringLiteral("连接失败，请重试或者手动更新")
                   : QStringLiteral("Connection failed, please try again or manually update"));
     setUpdateEnabled(false);
 }
 
-void CHECKUPDATA::installUnavailableUI(QString current)
+void CHECKUPDATA::installUnavailableUI(QString current, QString offered)
 {
-    // Only characters the embedded font holds.
+    // Which version to fetch by hand; only characters the embedded font holds.
     setStatusLines(current,
+        offered.isEmpty() ? currentVersionLine(current) : offeredVersionLine(offered),
         chinese() ? QStringLiteral("本系统不支持自动更新，请手动更新")
                   : QStringLiteral("No automatic install on this system, update manually"));
     setUpdateEnabled(false);
@@ -127,7 +140,7 @@ void CHECKUPDATA::installUnavailableUI(QString current)
 
 void CHECKUPDATA::NoupdateUI(QString current)
 {
-    setStatusLines(current,
+    setStatusLines(current, currentVersionLine(current),
         chinese() ? QStringLiteral("当前为最新版本")
                   : QStringLiteral("Currently the latest version"));
     setUpdateEnabled(false);
@@ -138,9 +151,8 @@ void CHECKUPDATA::updateUI(QString current, QString latest, QString noteCh, QStr
     // The release notes travel with the manifest but are not shown.
     Q_UNUSED(noteCh)
     Q_UNUSED(noteEn)
-    setStatusLines(current,
-        (chinese() ? QStringLiteral("可更新版本:") : QStringLiteral("Updatable version:"))
-            + latest);
+    m_offered = latest;
+    setStatusLines(current, currentVersionLine(current), offeredVersionLine(latest));
     setUpdateEnabled(true);
     // After a failed download the next offer lets the user try again; a
     // download still running keeps its own look.

@@ -27,8 +27,9 @@ public:
     // Result states; each is given the running version.
     void ConnectFailedUI(QString current);
     void NoupdateUI(QString current);
-    // After "Update" where this system cannot run the install script.
-    void installUnavailableUI(QString current);
+    // After "Update" where this system cannot run the install script: the
+    // version offered stays in view, with the advice to update by hand.
+    void installUnavailableUI(QString current, QString offered);
     void updateUI(QString current, QString latest, QString noteCh, QString noteEn);
 
     void setUrl(QString url);
@@ -66,7 +67,8 @@ protected:
 
 private:
     void setTitles();
-    void setStatusLines(const QString& current, const QString& second);
+    // The running version, then the two status lines.
+    void setStatusLines(const QString& current, const QString& first, const QString& second);
     void setUpdateEnabled(bool enabled);
     // Any failure after "Update", no progress shown: the connection-failed
     // line, or where this system cannot install at all, a line saying so.
@@ -74,6 +76,7 @@ private:
 
     QString m_url;
     QString m_current; // the running version last shown
+    QString m_offered; // the version last offered
     int m_showings = 0;
 
     QNetworkAccessManager* m_NetManagerDown = nullptr;

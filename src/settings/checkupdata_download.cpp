@@ -270,7 +270,7 @@ void CHECKUPDATA::downloadFailed(bool installable)
     if (installable)
         ConnectFailedUI(m_current);
     else
-        installUnavailableUI(m_current);
+        installUnavailableUI(m_current, m_offered);
     progressBar->hide();
     label_Progress->hide();
 }

@@ -20,20 +20,21 @@ namespace {
 Answerer* g_answerer = nullptr;
 
 // Qt's save dialog adds its default suffix only to a name without a dot, and
-// asks whether to replace the file of the name as typed. This one settles the
-// name that will be written first (the suffix unless the name ends with it),
-// asks about that file, and hands that name back.
+// after any blanks that end it ("a " becomes "a .txt"), and asks whether to
+// replace the file of the name as typed. This one is given no suffix of Qt's
+// kind: it settles the name that will be written first (savedName), asks
+// about that file, and hands that name back.
 class SaveDialog : public QFileDialog
 {
 public:
     SaveDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
         : QFileDialog(parent, caption, dir, filter)
+        , m_suffix(filterSuffix(filter))
     {
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
-        setDefaultSuffix(filterSuffix(filter));
         connect(this, &QFileDialog::filterSelected, this,
-            [this](const QString& chosen) { setDefaultSuffix(filterSuffix(chosen)); });
+            [this](const QString& chosen) { m_suffix = filterSuffix(chosen); });
         // Qt's own dialog, whose accepting this class decides; a desktop's
         // dialog would ask about the name as typed.
         setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
@@ -50,12 +51,15 @@ protected:
             QFileDialog::accept();
             return;
         }
-        const QString name = withSuffix(typed.first(), defaultSuffix());
+        const QString name = savedName(typed.first(), m_suffix);
         const QFileInfo file(name);
         if (file.isDir()) {
             setDirectory(name);
             return;
         }
+        // Blanks alone name nothing to write: the dialog stays as it is.
+        if (file.fileName().isEmpty())
+            return;
         if (file.exists() && !replaceConfirmed(file.fileName()))
             return;
         m_written = name;
@@ -75,6 +79,7 @@ private:
         return modal::exec(box) == QMessageBox::Yes;
     }
 
+    QString m_suffix;
     QString m_written;
 };
 
@@ -127,9 +132,13 @@ QString getSaveFileName(
     QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
     const QString folder = saveFolder(dir);
-    if (g_answerer)
-        return withSuffix(
+    if (g_answerer) {
+        const QString name = savedName(
             g_answerer->answerFile(FileKind::Save, caption, folder, filter), filterSuffix(filter));
+        // The dialog accepts no folder and no name of blanks alone.
+        const QFileInfo file(name);
+        return file.isDir() || file.fileName().isEmpty() ? QString() : name;
+    }
 
     SaveDialog dialog(parent, caption, folder, filter);
     return dialog.exec() == QDialog::Accepted ? dialog.written() : QString();
@@ -167,6 +176,15 @@ QString withSuffix(const QString& path, const QString& suffix)
         return path;
     // A name typed with a dot at its end gets no second one.
     return path + (name.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")) + suffix;
+}
+
+QString savedName(const QString& path, const QString& suffix)
+{
+    qsizetype end = path.size();
+    while (end > 0 && path.at(end - 1).isSpace())
+        --end;
+    const QString typed = path.left(end);
+    return QFileInfo(typed).fileName().isEmpty() ? typed : withSuffix(typed, suffix);
 }
 
 QString saveFolder(const QString& dir)

@@ -61,6 +61,10 @@ QString filterSuffix(const QString& filter);
 // "myeq." -> "myeq.txt"; "a.TXT" stays. An empty path (Cancel) and a folder
 // stay as they are.
 QString withSuffix(const QString& path, const QString& suffix);
+// The file a save dialog writes for the typed `path`: the blanks at its end
+// dropped ("trail.txt " is "trail.txt"), then the suffix rule of withSuffix.
+// A name of blanks alone leaves the folder it was typed in.
+QString savedName(const QString& path, const QString& suffix);
 // Where a save dialog opens: `dir` when it is a folder that exists (or empty:
 // the current folder), else the home folder.
 QString saveFolder(const QString& dir);

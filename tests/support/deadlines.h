@@ -15,6 +15,25 @@ inline constexpr int kProgramDeadlineMs = 300000;
 // Something in this process: a thread ending, a timer firing, a loop ending.
 inline constexpr int kDeadlineMs = 60000;
 
+// What a timer of the program brings about: it has happened once the timer
+// has run out, and a busy machine runs a timer late by seconds, not minutes.
+// A wait for it fails this long after it was due rather than at the generic
+// bounds above, so a broken build fails that row within about a minute and
+// the rest of the program still reports.
+inline constexpr int timerDeadlineMs(int timerMs) { return 3 * timerMs + 15000; }
+
+// The update tests give the check's whole exchange and a download's silences
+// this timeout; the window then follows within its own delays (the check
+// 500 ms after start-up, the completion 100 ms after the transfer, the quit
+// 300 ms after the script has started).
+inline constexpr int kUpdateTimeoutMs = 5000;
+inline constexpr int kUpdateDeadlineMs = timerDeadlineMs(kUpdateTimeoutMs + 900);
+
+// The device search reports a node this user may not open once udev has
+// finished with it, or once it has refused for 3 s after the kernel's
+// announcement; the simulated device reads its control file once a second.
+inline constexpr int kDeniedNodeDeadlineMs = timerDeadlineMs(3000 + 1000);
+
 } // namespace testsupport
 
 // A failing wait fails at its bound: Qt's own QTRY_* keeps waiting up to two
