@@ -10,7 +10,11 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "device/device_session.h"
+#include "editor/editor_state.h"
 #include "settings/systemsetting.h"
+#include "store/channel_modes.h"
+#include "test_files.h"
 #include "warning_log.h"
 #include "widgets/customcontrols.h"
 #include "widgets/resources.h"
@@ -41,6 +45,42 @@ QStringList tips(const QList<QRadioButton*>& buttons)
     for (QRadioButton* b : buttons)
         out << b->toolTip();
     return out;
+}
+
+// The channel-mode masks the program wrote, as "1112 d5", and the number of
+// whole-set uploads it began.
+QStringList maskFrames()
+{
+    QStringList out;
+    for (const sim::Frame& f : engine().writtenFrames())
+        if (f.command == 0x1112)
+            out << QStringLiteral("1112 d%1").arg(f.data);
+    return out;
+}
+
+int uploadsBegun()
+{
+    int n = 0;
+    for (const sim::Frame& f : engine().writtenFrames())
+        n += f.command == 0x9E01 && f.data == 1 ? 1 : 0;
+    return n;
+}
+
+bool wroteHello()
+{
+    for (const sim::Frame& f : engine().writtenFrames())
+        if (f.command == 0x1101 && f.data == 1)
+            return true;
+    return false;
+}
+
+// Where the first channel-mode mask of a burst is.
+size_t maskIndex(const std::vector<sim::Report>& burst)
+{
+    for (size_t i = 0; i < burst.size(); ++i)
+        if (burst[i][5] == 0x11 && burst[i][6] == 0x12)
+            return i;
+    return burst.size();
 }
 
 } // namespace
@@ -94,6 +134,9 @@ private slots:
     void deleteRefusals();
     void oneNameEditAtATime();
     void unplugDuringRoads();
+
+    void firstMaskKeepsLocalMode_data();
+    void firstMaskKeepsLocalMode();
 };
 
 void TestWorkspaceDevice::lists_data()
@@ -835,6 +878,144 @@ void TestWorkspaceDevice::unplugDuringRoads()
     QCOMPARE(frameSummary(), QStringList());
     QVERIFY(Device_CB_data[0]->config_name.isEmpty());
     QCOMPARE(answers.pending(), 0);
+}
+
+// The first channel-mode mask of a connection gives the mode of the device's
+// active slot (slot 0 here). Local preset "Default", edited when it arrives,
+// keeps its box, its stored mode and its right channel; the box takes the
+// slot's mode when slot 0 is selected. A slot edited when the mask arrives
+// (the selection of the last connection) takes the mode at once.
+void TestWorkspaceDevice::firstMaskKeepsLocalMode_data()
+{
+    QTest::addColumn<QString>("edited"); // "local" or "slot" when the mask arrives
+    QTest::addColumn<QByteArray>("stored"); // ui_config.txt before the window starts
+    QTest::addColumn<bool>("bitSet"); // slot 0 is edited "L/R"
+    QTest::addColumn<QString>("moment"); // "start", "later" or "again" (plugged after an unplug)
+    QTest::addColumn<QStringList>("masks"); // 0x1112 frames of that connection
+    const QStringList set { "1112 d5" };
+    const QStringList clear { "1112 d6" };
+    const QList<QPair<const char*, QByteArray>> modes { { "L+R", "0:0\n" }, { "L/R", "0:1\n" },
+        { "none", "" } };
+    for (const auto& [mode, file] : modes) {
+        for (const bool bitSet : { true, false }) {
+            for (const char* moment : { "start", "later", "again" }) {
+                const bool again = QByteArray(moment) == "again";
+                // Selecting slot 0 sends the mask when it moves the box to
+                // "L/R" (the preset was not "L/R"; one without a mode took
+                // the slot's at its selection before the unplug), and from
+                // the second connection on once more by itself.
+                const bool moves
+                    = bitSet && QByteArray(mode) != "L/R" && !(again && file.isEmpty());
+                QStringList masks = moves ? set : QStringList();
+                if (again)
+                    masks += bitSet ? set : clear;
+                QTest::addRow("%s, bit %s, %s", mode, bitSet ? "set" : "clear", moment)
+                    << "local" << file << bitSet << moment << masks;
+            }
+        }
+    }
+    QTest::newRow("slot, bit set, again")
+        << "slot" << QByteArray("0:1\n") << true << "again" << set + set;
+    QTest::newRow("slot, bit clear, again")
+        << "slot" << QByteArray("0:1\n") << false << "again" << clear;
+}
+
+void TestWorkspaceDevice::firstMaskKeepsLocalMode()
+{
+    QFETCH(QString, edited);
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, bitSet);
+    QFETCH(QString, moment);
+    QFETCH(QStringList, masks);
+    const int32_t mask = bitSet ? 5 : 6; // slot 2 is "L/R" either way
+    const QString slotMode = bitSet ? "L/R" : "L+R";
+    // A fresh program: its first connection, no preset decided yet.
+    lianjiebz1 = 0;
+    current_name = old_name = QString();
+    biaozhi_name = QStringLiteral("xxxx");
+    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
+    win.dir = freshWindowDir();
+    QVERIFY(win.dir);
+    // Band 1 of "Default": +1 dB on the left, -1 dB on the right.
+    writeLocalPresets(win.dir->path(), { "Default" });
+    putFile(channelModeFilePath(), stored);
+
+    sim::ModelSheet sheet = sim::modelBSheet();
+    sheet.mask = mask;
+    auto model = std::make_shared<sim::SlotModel>(sheet);
+    const std::vector<sim::Report> burst = model->nextBurst();
+    const size_t upToMask = maskIndex(burst) + 1;
+    QVERIFY(upToMask <= burst.size());
+    model->setStopAfter(0); // the test queues the burst itself
+    const auto plug = [&] {
+        win.model = model;
+        engine().setModel(model);
+        engine().clearWrites();
+        engine().plug();
+    };
+    if (moment == "start") {
+        plug();
+        QVERIFY(win.reopen());
+    } else {
+        QVERIFY(win.reopen());
+        if (moment == "again") {
+            sim::ModelSheet last = sheet;
+            if (edited == "slot")
+                last.mask = bitSet ? 6 : 5;
+            win.plug(last);
+            if (edited == "local")
+                QTest::mouseClick(win.button(0), Qt::LeftButton);
+            win.unplug();
+        }
+        plug();
+    }
+    // Connected: the hello is out, its answer still held back.
+    QTRY_VERIFY(wroteHello());
+
+    MainWindowInternals in = internals(*win.w);
+    const QString boxBefore = in.comboBox_PEQMode->currentText();
+    const int modeBefore = getConfig(0);
+    // Earlier connections left the stored mode alone; a preset without one
+    // took the box's (the slot's) when it was selected again.
+    const int noMode = moment == "again" ? int(bitSet) : -1;
+    QCOMPARE(modeBefore, stored.isEmpty() ? noMode : stored.mid(2, 1).toInt());
+    const QByteArray fileBefore = fileBytes(channelModeFilePath());
+    const EQ_data rightBefore = *CB_data_R[0]->eq[1];
+
+    for (size_t i = 0; i < upToMask; ++i)
+        engine().queueReport(burst[i]);
+    QTRY_COMPARE(hid_status, 1);
+    win.drain();
+    const bool slotMoves = edited == "slot" && bitSet;
+    QCOMPARE(in.comboBox_PEQMode->currentText(), edited == "local" ? boxBefore : slotMode);
+    QCOMPARE(!in.checkBox_channel->isHidden(), in.comboBox_PEQMode->currentText() != "L+R");
+    QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+    QCOMPARE(maskFrames(), slotMoves ? QStringList { "1112 d5" } : QStringList());
+    QCOMPARE(uploadsBegun(), slotMoves ? 1 : 0);
+
+    // The listing selects slot 0.
+    for (size_t i = upToMask; i < burst.size(); ++i)
+        engine().queueReport(burst[i]);
+    win.drain();
+    QTRY_COMPARE(selectedRadioIndex, 100);
+    QCOMPARE(in.comboBox_PEQMode->currentText(), slotMode);
+    QCOMPARE(maskFrames(), masks);
+    QCOMPARE(send_ui_biao, uint32_t(mask));
+    QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+
+    // Back on "Default": its own mode (one without a mode takes the box's)
+    // and its own right channel.
+    QTest::mouseClick(win.button(0), Qt::LeftButton);
+    QCOMPARE(in.comboBox_PEQMode->currentText(),
+        modeBefore == 0 || modeBefore == 1 ? in.comboBox_PEQMode->itemText(modeBefore) : slotMode);
+    if (modeBefore == 0 || modeBefore == 1)
+        QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+    QCOMPARE(EQ_R[1], CB_data_R[0]->eq[1]);
+    if (!stored.isEmpty())
+        QCOMPARE(rightBefore.gain, -1.0); // as its file holds it
+    QCOMPARE(EQ_R[1]->gain, rightBefore.gain);
+    QCOMPARE(EQ_R[1]->center_frequency, rightBefore.center_frequency);
+    QCOMPARE(EQ[1]->gain, 1.0);
 }
 
 QTEST_MAIN(TestWorkspaceDevice)
