@@ -94,6 +94,10 @@ class TestWorkspaceDevice : public QObject
     // The checked device button's menu takes the next answers.
     void deviceMenu(int radioIndex) { win.rightClick(win.button(radioIndex)); }
 
+    void freshProgram(const QByteArray& stored);
+    void backOnDefault(const QByteArray& stored, int modeBefore, const QByteArray& fileBefore,
+        const EQ_data& rightBefore, const QString& boxWithoutMode);
+
 private slots:
     void initTestCase() { startWindowTests(); }
     void init()
@@ -137,6 +141,8 @@ private slots:
 
     void firstMaskKeepsLocalMode_data();
     void firstMaskKeepsLocalMode();
+    void oneSetDeviceKeepsLocalMode_data();
+    void oneSetDeviceKeepsLocalMode();
 };
 
 void TestWorkspaceDevice::lists_data()
@@ -880,6 +886,121 @@ void TestWorkspaceDevice::unplugDuringRoads()
     QCOMPARE(answers.pending(), 0);
 }
 
+// A fresh program before its first connection, no preset decided yet, with
+// local preset "Default" (band 1: +1 dB on the left, -1 dB on the right) and
+// `stored` as the channel-mode file.
+void TestWorkspaceDevice::freshProgram(const QByteArray& stored)
+{
+    lianjiebz1 = 0;
+    current_name = old_name = QString();
+    biaozhi_name = QStringLiteral("xxxx");
+    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
+    win.dir = freshWindowDir();
+    QVERIFY(win.dir);
+    writeLocalPresets(win.dir->path(), { "Default" });
+    putFile(channelModeFilePath(), stored);
+}
+
+// Back on "Default": its own mode (one without a mode takes the box's) and
+// its own right channel, in the editor and in the file that leaving it wrote.
+void TestWorkspaceDevice::backOnDefault(const QByteArray& stored, int modeBefore,
+    const QByteArray& fileBefore, const EQ_data& rightBefore, const QString& boxWithoutMode)
+{
+    MainWindowInternals in = internals(*win.w);
+    QTest::mouseClick(win.button(0), Qt::LeftButton);
+    const bool hasMode = modeBefore == 0 || modeBefore == 1;
+    QCOMPARE(in.comboBox_PEQMode->currentText(),
+        hasMode ? in.comboBox_PEQMode->itemText(modeBefore) : boxWithoutMode);
+    if (hasMode)
+        QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+    QCOMPARE(EQ_R[1], CB_data_R[0]->eq[1]);
+    QCOMPARE(EQ_R[1]->gain, rightBefore.gain);
+    QCOMPARE(EQ_R[1]->center_frequency, rightBefore.center_frequency);
+    QCOMPARE(EQ[1]->gain, 1.0);
+    if (stored.isEmpty())
+        return; // the start-up restore began its right channel as a copy of the left
+    QCOMPARE(rightBefore.gain, -1.0);
+    const QJsonArray right
+        = QJsonDocument::fromJson(fileBytes(win.path("Workspace_Config/EQ_config_R.QVconfig")))
+              .array();
+    QCOMPARE(right.size(), 1);
+    QCOMPARE(right[0].toObject().value("eq_1").toString().section(' ', 3, 3).toDouble(), -1.0);
+}
+
+// A one-set device ("Mirel 9") that connects again sets the box to "L+R" and
+// hides it, before its hello is answered. Local preset "Default" keeps its
+// stored mode and its right channel all the same, whether it is edited then
+// ("again": chosen after the unplug) or the lost device's slot is ("again
+// from slot"); with the device's EQ off the discard box is not asked either.
+// The first connection ("start", "later") leaves the box as it is.
+void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // ui_config.txt before the window starts
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<int>("code"); // the device's EQ state code: 1 on, 0 off
+    const QList<QPair<const char*, QByteArray>> modes { { "L+R", "0:0\n" }, { "L/R", "0:1\n" },
+        { "none", "" } };
+    for (const auto& [mode, file] : modes) {
+        for (const char* moment : { "start", "later", "again", "again from slot" })
+            QTest::addRow("%s, %s", mode, moment) << file << moment << 1;
+        QTest::addRow("%s, again, EQ off", mode) << file << "again" << 0;
+    }
+}
+
+void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, moment);
+    QFETCH(int, code);
+    freshProgram(stored);
+    if (QTest::currentTestFailed())
+        return;
+    sim::ModelSheet sheet = sim::modelASheet();
+    sheet.eqCode = code;
+    const auto listed = [&] {
+        QTRY_COMPARE(hid_status, 1);
+        QTRY_COMPARE(engine().queuedReports(), size_t(0));
+        win.drain();
+        QTRY_COMPARE(selectedRadioIndex, 100);
+    };
+    const bool again = moment.startsWith("again");
+    if (moment == "start") {
+        win.model = std::make_shared<sim::SlotModel>(sheet);
+        engine().setModel(win.model);
+        engine().plug();
+        QVERIFY(win.reopen());
+    } else {
+        QVERIFY(win.reopen());
+        if (again) {
+            win.plug(sheet);
+            listed();
+            win.unplug();
+            if (moment == "again")
+                QTest::mouseClick(win.button(0), Qt::LeftButton);
+        }
+    }
+    MainWindowInternals in = internals(*win.w);
+    const QString boxBefore = in.comboBox_PEQMode->currentText();
+    const int modeBefore = getConfig(0);
+    if (!stored.isEmpty())
+        QCOMPARE(modeBefore, stored.mid(2, 1).toInt());
+    const QByteArray fileBefore = fileBytes(channelModeFilePath());
+    const EQ_data rightBefore = *CB_data_R[0]->eq[1];
+
+    if (moment != "start")
+        win.plug(sheet);
+    listed();
+    // The device requires one set when it connects again.
+    QCOMPARE(in.comboBox_PEQMode->currentText(), again ? QStringLiteral("L+R") : boxBefore);
+    if (again)
+        QVERIFY(in.comboBox_PEQMode->isHidden());
+    QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+    QCOMPARE(CB_data_R[0]->eq[1]->gain, rightBefore.gain);
+
+    win.unplug();
+    backOnDefault(stored, modeBefore, fileBefore, rightBefore, in.comboBox_PEQMode->currentText());
+}
+
 // The first channel-mode mask of a connection gives the mode of the device's
 // active slot (slot 0 here). Local preset "Default", edited when it arrives,
 // keeps its box, its stored mode and its right channel; the box takes the
@@ -929,16 +1050,9 @@ void TestWorkspaceDevice::firstMaskKeepsLocalMode()
     QFETCH(QStringList, masks);
     const int32_t mask = bitSet ? 5 : 6; // slot 2 is "L/R" either way
     const QString slotMode = bitSet ? "L/R" : "L+R";
-    // A fresh program: its first connection, no preset decided yet.
-    lianjiebz1 = 0;
-    current_name = old_name = QString();
-    biaozhi_name = QStringLiteral("xxxx");
-    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
-    win.dir = freshWindowDir();
-    QVERIFY(win.dir);
-    // Band 1 of "Default": +1 dB on the left, -1 dB on the right.
-    writeLocalPresets(win.dir->path(), { "Default" });
-    putFile(channelModeFilePath(), stored);
+    freshProgram(stored);
+    if (QTest::currentTestFailed())
+        return;
 
     sim::ModelSheet sheet = sim::modelBSheet();
     sheet.mask = mask;
@@ -1003,19 +1117,7 @@ void TestWorkspaceDevice::firstMaskKeepsLocalMode()
     QCOMPARE(send_ui_biao, uint32_t(mask));
     QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
 
-    // Back on "Default": its own mode (one without a mode takes the box's)
-    // and its own right channel.
-    QTest::mouseClick(win.button(0), Qt::LeftButton);
-    QCOMPARE(in.comboBox_PEQMode->currentText(),
-        modeBefore == 0 || modeBefore == 1 ? in.comboBox_PEQMode->itemText(modeBefore) : slotMode);
-    if (modeBefore == 0 || modeBefore == 1)
-        QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
-    QCOMPARE(EQ_R[1], CB_data_R[0]->eq[1]);
-    if (!stored.isEmpty())
-        QCOMPARE(rightBefore.gain, -1.0); // as its file holds it
-    QCOMPARE(EQ_R[1]->gain, rightBefore.gain);
-    QCOMPARE(EQ_R[1]->center_frequency, rightBefore.center_frequency);
-    QCOMPARE(EQ[1]->gain, 1.0);
+    backOnDefault(stored, modeBefore, fileBefore, rightBefore, slotMode);
 }
 
 QTEST_MAIN(TestWorkspaceDevice)

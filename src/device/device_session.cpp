@@ -50,9 +50,7 @@ int32_t clampedPresetCount(int32_t count)
     return std::clamp(count, 0, kDevicePresetSlots);
 }
 
-// A device slot is edited and the channel-mode switch sends its mode to the
-// connected device; in any other state the switch's end steps would store
-// the mode under a local preset's key.
+// A slot of the connected device is edited: the box shows that slot's mode.
 bool editsConnectedSlot(int selectedIndex, const QString& selectionMark)
 {
     return hid_status == 1 && selectedIndex >= kLocalPresetCapacity
@@ -481,9 +479,8 @@ void DeviceSession::channelModeMask(int32_t mask)
         return;
     Device_EQ_sign = true;
     // The mask holds the modes of the device's own slots. A local preset
-    // being edited keeps its own: moving the box would store the slot's mode
-    // under the local preset and could copy its left filters over its right
-    // ones. The slot's mode comes into the box when the slot is selected.
+    // being edited keeps its own mode in the box; the slot's mode comes into
+    // the box when the slot is selected.
     if (!editsConnectedSlot(m_host.selectedPresetIndex(), m_host.biaozhiName()))
         return;
     // -1 (no slot reported yet) reads bit 31.
