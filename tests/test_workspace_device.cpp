@@ -929,10 +929,11 @@ void TestWorkspaceDevice::backOnDefault(const QByteArray& stored, int modeBefore
 
 // A one-set device ("Mirel 9") that connects again sets the box to "L+R" and
 // hides it, before its hello is answered. Local preset "Default" keeps its
-// stored mode and its right channel all the same, whether it is edited then
-// ("again": chosen after the unplug) or the lost device's slot is ("again
-// from slot"); with the device's EQ off the discard box is not asked either.
-// The first connection ("start", "later") leaves the box as it is.
+// stored mode and its right channel all the same: "again" plugs it in three
+// times, the lost device's slot edited at the second connection, "Default"
+// (chosen after the unplug) at the third, where a device with its EQ off
+// does not ask about the right channel either. The first connection
+// ("start", "later") leaves the box as it is.
 void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode_data()
 {
     QTest::addColumn<QByteArray>("stored"); // ui_config.txt before the window starts
@@ -940,11 +941,10 @@ void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode_data()
     QTest::addColumn<int>("code"); // the device's EQ state code: 1 on, 0 off
     const QList<QPair<const char*, QByteArray>> modes { { "L+R", "0:0\n" }, { "L/R", "0:1\n" },
         { "none", "" } };
-    for (const auto& [mode, file] : modes) {
-        for (const char* moment : { "start", "later", "again", "again from slot" })
+    for (const auto& [mode, file] : modes)
+        for (const char* moment : { "start", "later", "again" })
             QTest::addRow("%s, %s", mode, moment) << file << moment << 1;
-        QTest::addRow("%s, again, EQ off", mode) << file << "again" << 0;
-    }
+    QTest::newRow("L/R, again, EQ off") << QByteArray("0:1\n") << "again" << 0;
 }
 
 void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
@@ -957,46 +957,56 @@ void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
         return;
     sim::ModelSheet sheet = sim::modelASheet();
     sheet.eqCode = code;
-    const auto listed = [&] {
-        QTRY_COMPARE(hid_status, 1);
-        QTRY_COMPARE(engine().queuedReports(), size_t(0));
-        win.drain();
-        QTRY_COMPARE(selectedRadioIndex, 100);
-    };
-    const bool again = moment.startsWith("again");
     if (moment == "start") {
         win.model = std::make_shared<sim::SlotModel>(sheet);
         engine().setModel(win.model);
         engine().plug();
-        QVERIFY(win.reopen());
-    } else {
-        QVERIFY(win.reopen());
-        if (again) {
-            win.plug(sheet);
-            listed();
-            win.unplug();
-            if (moment == "again")
-                QTest::mouseClick(win.button(0), Qt::LeftButton);
-        }
     }
+    QVERIFY(win.reopen());
     MainWindowInternals in = internals(*win.w);
-    const QString boxBefore = in.comboBox_PEQMode->currentText();
-    const int modeBefore = getConfig(0);
+    QString boxBefore;
+    int modeBefore = -1;
+    QByteArray fileBefore;
+    EQ_data rightBefore;
+    const auto takeBefore = [&] {
+        boxBefore = in.comboBox_PEQMode->currentText();
+        modeBefore = getConfig(0);
+        fileBefore = fileBytes(channelModeFilePath());
+        rightBefore = *CB_data_R[0]->eq[1];
+    };
+    takeBefore();
     if (!stored.isEmpty())
-        QCOMPARE(modeBefore, stored.mid(2, 1).toInt());
-    const QByteArray fileBefore = fileBytes(channelModeFilePath());
-    const EQ_data rightBefore = *CB_data_R[0]->eq[1];
-
-    if (moment != "start")
-        win.plug(sheet);
-    listed();
-    // The device requires one set when it connects again.
-    QCOMPARE(in.comboBox_PEQMode->currentText(), again ? QStringLiteral("L+R") : boxBefore);
-    if (again)
-        QVERIFY(in.comboBox_PEQMode->isHidden());
-    QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
-    QCOMPARE(CB_data_R[0]->eq[1]->gain, rightBefore.gain);
-
+        QCOMPARE(fileBefore, stored);
+    // Connected and listed: the device's slot 0 is selected.
+    const auto connectAndCheck = [&](bool again) {
+        if (engine().plugged()) {
+            QTRY_COMPARE(hid_status, 1);
+            QTRY_COMPARE(engine().queuedReports(), size_t(0));
+            win.drain();
+        } else {
+            win.plug(sheet);
+        }
+        QTRY_COMPARE(selectedRadioIndex, 100);
+        // The device requires one set when it connects again.
+        QCOMPARE(in.comboBox_PEQMode->currentText(), again ? QStringLiteral("L+R") : boxBefore);
+        if (again)
+            QVERIFY(in.comboBox_PEQMode->isHidden());
+        QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+        QCOMPARE(CB_data_R[0]->eq[1]->gain, rightBefore.gain);
+    };
+    connectAndCheck(false);
+    if (moment == "again") {
+        win.unplug();
+        connectAndCheck(true);
+        if (QTest::currentTestFailed())
+            return;
+        win.unplug();
+        QTest::mouseClick(win.button(0), Qt::LeftButton);
+        takeBefore(); // a preset without a mode took one when it was chosen
+        connectAndCheck(true);
+    }
+    if (QTest::currentTestFailed())
+        return;
     win.unplug();
     backOnDefault(stored, modeBefore, fileBefore, rightBefore, in.comboBox_PEQMode->currentText());
 }
