@@ -337,7 +337,9 @@ void TestDispatchCore::modelBLeftRightAndFactoryRecords()
     QCOMPARE(Silent_Sign, 1);
     QCOMPARE(host->count("mute_biaozhi 1"), 1);
     QCOMPARE(host->count("shifouzhichi ABCD"), 1);
-    QCOMPARE(host->count("peqIndex 1"), 1); // mask bit 0 set at slot 0
+    // Mask bit 0 set at slot 0, kept for the slot; local preset 0 keeps its box.
+    QCOMPARE(send_ui_biao, 1u);
+    QCOMPARE(host->count("peqIndex 1"), 0);
     // Nothing is announced until the next identity frame.
     QCOMPARE(host->count("device_config_upload"), 0);
     QVERIFY(send_biaozhi);
@@ -758,18 +760,31 @@ void TestDispatchCore::channelModeMask_data()
     QTest::addColumn<int>("slot"); // -1: no 0x1206 yet
     QTest::addColumn<int>("mask");
     QTest::addColumn<bool>("mirel1");
+    QTest::addColumn<int>("selected"); // the edited preset: 0-99 local, 100 + slot a device slot
+    QTest::addColumn<QString>("mark"); // biaozhi_name
+    QTest::addColumn<int>("hid"); // hid_status: 1 once the hello is answered
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("slot 0 L/R") << 0 << 1 << false
+    QTest::newRow("slot 0 L/R") << 0 << 1 << false << 100 << "yyyy" << 1
                                 << QStringList { "peqIndex 1", "switchVisible 1" };
     QTest::newRow("slot 0 L/R Mirel 1")
-        << 0 << 1 << true << QStringList { "old_name assas", "peqIndex 1", "switchVisible 1" };
-    QTest::newRow("slot 2 L+R") << 2 << 1 << false
+        << 0 << 1 << true << 100 << "yyyy" << 1
+        << QStringList { "old_name assas", "peqIndex 1", "switchVisible 1" };
+    QTest::newRow("slot 2 L+R") << 2 << 1 << false << 102 << "yyyy" << 1
                                 << QStringList { "old_name glsuji", "peqIndex 0",
                                        "switchVisible 0" };
-    QTest::newRow("no slot bit 31")
-        << -1 << int(0x80000000) << false << QStringList { "peqIndex 1", "switchVisible 1" };
+    QTest::newRow("no slot bit 31") << -1 << int(0x80000000) << false << 100 << "yyyy" << 1
+                                    << QStringList { "peqIndex 1", "switchVisible 1" };
     QTest::newRow("no slot bit 0")
-        << -1 << 1 << false << QStringList { "old_name glsuji", "peqIndex 0", "switchVisible 0" };
+        << -1 << 1 << false << 100 << "yyyy" << 1
+        << QStringList { "old_name glsuji", "peqIndex 0", "switchVisible 0" };
+    // A local preset keeps its own mode: the controls and old_name stay.
+    QTest::newRow("local, slot L/R") << 0 << 1 << true << 3 << "xxxx" << 1 << QStringList {};
+    QTest::newRow("local, slot L+R") << 0 << 2 << false << 0 << "xxxx" << 1 << QStringList {};
+    // Each of these would put the mode under a local preset's key.
+    QTest::newRow("slot marked local") << 0 << 1 << false << 100 << "xxxx" << 1 << QStringList {};
+    QTest::newRow("local marked device") << 0 << 2 << false << 3 << "yyyy" << 1 << QStringList {};
+    QTest::newRow("slot, hello unanswered")
+        << 0 << 1 << false << 100 << "yyyy" << 0 << QStringList {};
 }
 
 void TestDispatchCore::channelModeMask()
@@ -777,9 +792,15 @@ void TestDispatchCore::channelModeMask()
     QFETCH(int, slot);
     QFETCH(int, mask);
     QFETCH(bool, mirel1);
+    QFETCH(int, selected);
+    QFETCH(QString, mark);
+    QFETCH(int, hid);
     QFETCH(QStringList, expected);
     MCU_Switch_Config_Index = slot;
     Mirel1_Sign = mirel1;
+    host->selected = selected;
+    host->biaozhi = mark;
+    hid_status = hid;
     session->dispatch(frame(0x1112, mask));
     expected << "Updata_ALL";
     QCOMPARE(host->events, expected);
@@ -794,6 +815,7 @@ void TestDispatchCore::channelModeMask()
     session->disconnected();
     QCOMPARE(ui_biao_count, 0);
     host->events.clear();
+    hid_status = hid;
     session->dispatch(frame(0x1112, mask));
     QCOMPARE(host->events.size(), expected.size());
 }

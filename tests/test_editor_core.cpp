@@ -95,6 +95,8 @@ private slots:
     void splitRoad();
     void linkedRoad_data();
     void linkedRoad();
+    void deviceSetsMode_data();
+    void deviceSetsMode();
     void localModes();
     void linkedUpload();
     void everyRecordOnIs116Frames();
@@ -319,6 +321,53 @@ void TestEditorCore::linkedRoad()
     QCOMPARE(asksToDiscardRight(s), asks);
     QCOMPARE(sendsModeMask(s), hid == 1);
     QCOMPARE(storesLocalMode(s), hid == 0);
+}
+
+// The same preset still edited when the box moves: the user's move copies,
+// asks and stores as before; the device's keeps a preset's stored mode and
+// right set, except on a slot of the connected device.
+void TestEditorCore::deviceSetsMode_data()
+{
+    QTest::addColumn<int>("hid");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("byDevice");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<bool>("stores");
+    const int copy = int(SplitStep::CopyLeft);
+    const int none = int(SplitStep::None);
+    for (const bool byDevice : { false, true }) {
+        const char* by = byDevice ? "device" : "user";
+        // A one-set device with its EQ off connecting again.
+        QTest::addRow("%s, local, no device, EQ off", by)
+            << 0 << 0 << "xxxx" << byDevice << (byDevice ? none : copy) << !byDevice << !byDevice;
+        // The lost device's slot was the last selection.
+        QTest::addRow("%s, lost slot, no device", by)
+            << 0 << 1 << "yyyy" << byDevice << (byDevice ? none : copy) << false << !byDevice;
+        QTest::addRow("%s, local, 129", by)
+            << 1 << 129 << "xxxx" << byDevice << (byDevice ? none : copy) << !byDevice << !byDevice;
+        QTest::addRow("%s, connected slot, 129", by)
+            << 1 << 129 << "yyyy" << byDevice << copy << true << false;
+    }
+}
+
+void TestEditorCore::deviceSetsMode()
+{
+    QFETCH(int, hid);
+    QFETCH(int, code);
+    QFETCH(QString, kind);
+    QFETCH(bool, byDevice);
+    QFETCH(int, step);
+    QFETCH(bool, asks);
+    QFETCH(bool, stores);
+    auto s = state(hid, code, false, "local:1", "local:1", kind);
+    s.deviceMove = byDevice;
+    QCOMPARE(keepsEditedPresetMode(s), byDevice && !(hid == 1 && kind == "yyyy"));
+    QCOMPARE(int(splitRoadStep(s)), step);
+    QCOMPARE(asksToDiscardRight(s), asks);
+    QCOMPARE(storesLocalMode(s), stores);
+    QCOMPARE(sendsModeMask(s), hid == 1 && kind == "yyyy");
 }
 
 void TestEditorCore::localModes()

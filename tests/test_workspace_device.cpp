@@ -10,7 +10,11 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include "device/device_session.h"
+#include "editor/editor_state.h"
 #include "settings/systemsetting.h"
+#include "store/channel_modes.h"
+#include "test_files.h"
 #include "warning_log.h"
 #include "widgets/customcontrols.h"
 #include "widgets/resources.h"
@@ -43,6 +47,42 @@ QStringList tips(const QList<QRadioButton*>& buttons)
     return out;
 }
 
+// The channel-mode masks the program wrote, as "1112 d5", and the number of
+// whole-set uploads it began.
+QStringList maskFrames()
+{
+    QStringList out;
+    for (const sim::Frame& f : engine().writtenFrames())
+        if (f.command == 0x1112)
+            out << QStringLiteral("1112 d%1").arg(f.data);
+    return out;
+}
+
+int uploadsBegun()
+{
+    int n = 0;
+    for (const sim::Frame& f : engine().writtenFrames())
+        n += f.command == 0x9E01 && f.data == 1 ? 1 : 0;
+    return n;
+}
+
+bool wroteHello()
+{
+    for (const sim::Frame& f : engine().writtenFrames())
+        if (f.command == 0x1101 && f.data == 1)
+            return true;
+    return false;
+}
+
+// Where the first channel-mode mask of a burst is.
+size_t maskIndex(const std::vector<sim::Report>& burst)
+{
+    for (size_t i = 0; i < burst.size(); ++i)
+        if (burst[i][5] == 0x11 && burst[i][6] == 0x12)
+            return i;
+    return burst.size();
+}
+
 } // namespace
 
 class TestWorkspaceDevice : public QObject
@@ -53,6 +93,10 @@ class TestWorkspaceDevice : public QObject
 
     // The checked device button's menu takes the next answers.
     void deviceMenu(int radioIndex) { win.rightClick(win.button(radioIndex)); }
+
+    void freshProgram(const QByteArray& stored);
+    void backOnDefault(const QByteArray& stored, int modeBefore, const QByteArray& fileBefore,
+        const EQ_data& rightBefore, const QString& boxWithoutMode);
 
 private slots:
     void initTestCase() { startWindowTests(); }
@@ -94,6 +138,11 @@ private slots:
     void deleteRefusals();
     void oneNameEditAtATime();
     void unplugDuringRoads();
+
+    void firstMaskKeepsLocalMode_data();
+    void firstMaskKeepsLocalMode();
+    void oneSetDeviceKeepsLocalMode_data();
+    void oneSetDeviceKeepsLocalMode();
 };
 
 void TestWorkspaceDevice::lists_data()
@@ -835,6 +884,250 @@ void TestWorkspaceDevice::unplugDuringRoads()
     QCOMPARE(frameSummary(), QStringList());
     QVERIFY(Device_CB_data[0]->config_name.isEmpty());
     QCOMPARE(answers.pending(), 0);
+}
+
+// A fresh program before its first connection, no preset decided yet, with
+// local preset "Default" (band 1: +1 dB on the left, -1 dB on the right) and
+// `stored` as the channel-mode file.
+void TestWorkspaceDevice::freshProgram(const QByteArray& stored)
+{
+    lianjiebz1 = 0;
+    current_name = old_name = QString();
+    biaozhi_name = QStringLiteral("xxxx");
+    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
+    win.dir = freshWindowDir();
+    QVERIFY(win.dir);
+    writeLocalPresets(win.dir->path(), { "Default" });
+    putFile(channelModeFilePath(), stored);
+}
+
+// Back on "Default": its own mode (one without a mode takes the box's) and
+// its own right channel, in the editor and in the file that leaving it wrote.
+void TestWorkspaceDevice::backOnDefault(const QByteArray& stored, int modeBefore,
+    const QByteArray& fileBefore, const EQ_data& rightBefore, const QString& boxWithoutMode)
+{
+    MainWindowInternals in = internals(*win.w);
+    QTest::mouseClick(win.button(0), Qt::LeftButton);
+    const bool hasMode = modeBefore == 0 || modeBefore == 1;
+    QCOMPARE(in.comboBox_PEQMode->currentText(),
+        hasMode ? in.comboBox_PEQMode->itemText(modeBefore) : boxWithoutMode);
+    if (hasMode)
+        QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+    QCOMPARE(EQ_R[1], CB_data_R[0]->eq[1]);
+    QCOMPARE(EQ_R[1]->gain, rightBefore.gain);
+    QCOMPARE(EQ_R[1]->center_frequency, rightBefore.center_frequency);
+    QCOMPARE(EQ[1]->gain, 1.0);
+    if (stored.isEmpty())
+        return; // the start-up restore began its right channel as a copy of the left
+    QCOMPARE(rightBefore.gain, -1.0);
+    const QJsonArray right
+        = QJsonDocument::fromJson(fileBytes(win.path("Workspace_Config/EQ_config_R.QVconfig")))
+              .array();
+    QCOMPARE(right.size(), 1);
+    QCOMPARE(right[0].toObject().value("eq_1").toString().section(' ', 3, 3).toDouble(), -1.0);
+}
+
+// A one-set device ("Mirel 9") that connects again sets the box to "L+R" and
+// hides it, before its hello is answered. Local preset "Default" keeps its
+// stored mode and its right channel all the same: "again" plugs it in three
+// times, the lost device's slot edited at the second connection, "Default"
+// (chosen after the unplug) at the third, where a device with its EQ off
+// does not ask about the right channel either. The first connection
+// ("start", "later") leaves the box as it is.
+void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // ui_config.txt before the window starts
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<int>("code"); // the device's EQ state code: 1 on, 0 off
+    const QList<QPair<const char*, QByteArray>> modes { { "L+R", "0:0\n" }, { "L/R", "0:1\n" },
+        { "none", "" } };
+    for (const auto& [mode, file] : modes)
+        for (const char* moment : { "start", "later", "again" })
+            QTest::addRow("%s, %s", mode, moment) << file << moment << 1;
+    QTest::newRow("L/R, again, EQ off") << QByteArray("0:1\n") << "again" << 0;
+}
+
+void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, moment);
+    QFETCH(int, code);
+    freshProgram(stored);
+    if (QTest::currentTestFailed())
+        return;
+    sim::ModelSheet sheet = sim::modelASheet();
+    sheet.eqCode = code;
+    if (moment == "start") {
+        win.model = std::make_shared<sim::SlotModel>(sheet);
+        engine().setModel(win.model);
+        engine().plug();
+    }
+    QVERIFY(win.reopen());
+    MainWindowInternals in = internals(*win.w);
+    QString boxBefore;
+    int modeBefore = -1;
+    QByteArray fileBefore;
+    EQ_data rightBefore;
+    const auto takeBefore = [&] {
+        boxBefore = in.comboBox_PEQMode->currentText();
+        modeBefore = getConfig(0);
+        fileBefore = fileBytes(channelModeFilePath());
+        rightBefore = *CB_data_R[0]->eq[1];
+    };
+    takeBefore();
+    if (!stored.isEmpty())
+        QCOMPARE(fileBefore, stored);
+    // Connected and listed: the device's slot 0 is selected.
+    const auto connectAndCheck = [&](bool again) {
+        if (engine().plugged()) {
+            QTRY_COMPARE(hid_status, 1);
+            QTRY_COMPARE(engine().queuedReports(), size_t(0));
+            win.drain();
+        } else {
+            win.plug(sheet);
+        }
+        QTRY_COMPARE(selectedRadioIndex, 100);
+        // The device requires one set when it connects again.
+        QCOMPARE(in.comboBox_PEQMode->currentText(), again ? QStringLiteral("L+R") : boxBefore);
+        if (again)
+            QVERIFY(in.comboBox_PEQMode->isHidden());
+        QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+        QCOMPARE(CB_data_R[0]->eq[1]->gain, rightBefore.gain);
+    };
+    connectAndCheck(false);
+    if (moment == "again") {
+        win.unplug();
+        connectAndCheck(true);
+        if (QTest::currentTestFailed())
+            return;
+        win.unplug();
+        QTest::mouseClick(win.button(0), Qt::LeftButton);
+        takeBefore(); // a preset without a mode took one when it was chosen
+        connectAndCheck(true);
+    }
+    if (QTest::currentTestFailed())
+        return;
+    win.unplug();
+    backOnDefault(stored, modeBefore, fileBefore, rightBefore, in.comboBox_PEQMode->currentText());
+}
+
+// The first channel-mode mask of a connection gives the mode of the device's
+// active slot (slot 0 here). Local preset "Default", edited when it arrives,
+// keeps its box, its stored mode and its right channel; the box takes the
+// slot's mode when slot 0 is selected. A slot edited when the mask arrives
+// (the selection of the last connection) takes the mode at once.
+void TestWorkspaceDevice::firstMaskKeepsLocalMode_data()
+{
+    QTest::addColumn<QString>("edited"); // "local" or "slot" when the mask arrives
+    QTest::addColumn<QByteArray>("stored"); // ui_config.txt before the window starts
+    QTest::addColumn<bool>("bitSet"); // slot 0 is edited "L/R"
+    QTest::addColumn<QString>("moment"); // "start", "later" or "again" (plugged after an unplug)
+    QTest::addColumn<QStringList>("masks"); // 0x1112 frames of that connection
+    const QStringList set { "1112 d5" };
+    const QStringList clear { "1112 d6" };
+    const QList<QPair<const char*, QByteArray>> modes { { "L+R", "0:0\n" }, { "L/R", "0:1\n" },
+        { "none", "" } };
+    for (const auto& [mode, file] : modes) {
+        for (const bool bitSet : { true, false }) {
+            for (const char* moment : { "start", "later", "again" }) {
+                const bool again = QByteArray(moment) == "again";
+                // Selecting slot 0 sends the mask when it moves the box to
+                // "L/R" (the preset was not "L/R"; one without a mode took
+                // the slot's at its selection before the unplug), and from
+                // the second connection on once more by itself.
+                const bool moves
+                    = bitSet && QByteArray(mode) != "L/R" && !(again && file.isEmpty());
+                QStringList masks = moves ? set : QStringList();
+                if (again)
+                    masks += bitSet ? set : clear;
+                QTest::addRow("%s, bit %s, %s", mode, bitSet ? "set" : "clear", moment)
+                    << "local" << file << bitSet << moment << masks;
+            }
+        }
+    }
+    QTest::newRow("slot, bit set, again")
+        << "slot" << QByteArray("0:1\n") << true << "again" << set + set;
+    QTest::newRow("slot, bit clear, again")
+        << "slot" << QByteArray("0:1\n") << false << "again" << clear;
+}
+
+void TestWorkspaceDevice::firstMaskKeepsLocalMode()
+{
+    QFETCH(QString, edited);
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, bitSet);
+    QFETCH(QString, moment);
+    QFETCH(QStringList, masks);
+    const int32_t mask = bitSet ? 5 : 6; // slot 2 is "L/R" either way
+    const QString slotMode = bitSet ? "L/R" : "L+R";
+    freshProgram(stored);
+    if (QTest::currentTestFailed())
+        return;
+
+    sim::ModelSheet sheet = sim::modelBSheet();
+    sheet.mask = mask;
+    auto model = std::make_shared<sim::SlotModel>(sheet);
+    const std::vector<sim::Report> burst = model->nextBurst();
+    const size_t upToMask = maskIndex(burst) + 1;
+    QVERIFY(upToMask <= burst.size());
+    model->setStopAfter(0); // the test queues the burst itself
+    const auto plug = [&] {
+        win.model = model;
+        engine().setModel(model);
+        engine().clearWrites();
+        engine().plug();
+    };
+    if (moment == "start") {
+        plug();
+        QVERIFY(win.reopen());
+    } else {
+        QVERIFY(win.reopen());
+        if (moment == "again") {
+            sim::ModelSheet last = sheet;
+            if (edited == "slot")
+                last.mask = bitSet ? 6 : 5;
+            win.plug(last);
+            if (edited == "local")
+                QTest::mouseClick(win.button(0), Qt::LeftButton);
+            win.unplug();
+        }
+        plug();
+    }
+    // Connected: the hello is out, its answer still held back.
+    QTRY_VERIFY(wroteHello());
+
+    MainWindowInternals in = internals(*win.w);
+    const QString boxBefore = in.comboBox_PEQMode->currentText();
+    const int modeBefore = getConfig(0);
+    // Earlier connections left the stored mode alone; a preset without one
+    // took the box's (the slot's) when it was selected again.
+    const int noMode = moment == "again" ? int(bitSet) : -1;
+    QCOMPARE(modeBefore, stored.isEmpty() ? noMode : stored.mid(2, 1).toInt());
+    const QByteArray fileBefore = fileBytes(channelModeFilePath());
+    const EQ_data rightBefore = *CB_data_R[0]->eq[1];
+
+    for (size_t i = 0; i < upToMask; ++i)
+        engine().queueReport(burst[i]);
+    QTRY_COMPARE(hid_status, 1);
+    win.drain();
+    const bool slotMoves = edited == "slot" && bitSet;
+    QCOMPARE(in.comboBox_PEQMode->currentText(), edited == "local" ? boxBefore : slotMode);
+    QCOMPARE(!in.checkBox_channel->isHidden(), in.comboBox_PEQMode->currentText() != "L+R");
+    QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+    QCOMPARE(maskFrames(), slotMoves ? QStringList { "1112 d5" } : QStringList());
+    QCOMPARE(uploadsBegun(), slotMoves ? 1 : 0);
+
+    // The listing selects slot 0.
+    for (size_t i = upToMask; i < burst.size(); ++i)
+        engine().queueReport(burst[i]);
+    win.drain();
+    QTRY_COMPARE(selectedRadioIndex, 100);
+    QCOMPARE(in.comboBox_PEQMode->currentText(), slotMode);
+    QCOMPARE(maskFrames(), masks);
+    QCOMPARE(send_ui_biao, uint32_t(mask));
+    QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
+
+    backOnDefault(stored, modeBefore, fileBefore, rightBefore, slotMode);
 }
 
 QTEST_MAIN(TestWorkspaceDevice)

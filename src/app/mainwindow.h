@@ -351,6 +351,9 @@ private:
     void uploadEditedSet(bool clearedSet);
     // The channel-mode switch's globals, for its decisions.
     ChannelModeState channelModeState() const;
+    // The device link sets the box: the switch runs knowing it was not the user.
+    void setModeByDevice(int index);
+    bool m_deviceSetsMode = false;
     void copyLeftToRight();
     void sendModeMask(uint32_t mask);
     void finishModeChange(int index);

@@ -8,6 +8,7 @@
 #include "device/preset_records.h"
 #include "dsp/band.h"
 #include "editor/band_edit.h"
+#include "store/presets.h"
 #include "store/settings.h"
 #include "workspace/workspace_state.h"
 
@@ -47,6 +48,13 @@ int32_t clampedPresetCount(int32_t count)
     if (count < 0 || count > kDevicePresetSlots)
         qDebug() << "device preset count out of range, clamped:" << count;
     return std::clamp(count, 0, kDevicePresetSlots);
+}
+
+// A slot of the connected device is edited: the box shows that slot's mode.
+bool editsConnectedSlot(int selectedIndex, const QString& selectionMark)
+{
+    return hid_status == 1 && selectedIndex >= kLocalPresetCapacity
+        && selectionMark == QLatin1String("yyyy");
 }
 
 bool storeWord(int32_t* table, int size, const qv_hid_new::CustomHidFrameInfo& f)
@@ -469,6 +477,12 @@ void DeviceSession::channelModeMask(int32_t mask)
     qDebug() << "Sa_eq_ui" << send_ui_biao << "MCU_Switch_Config_Index" << MCU_Switch_Config_Index;
     if (ui_biao_count != 1)
         return;
+    Device_EQ_sign = true;
+    // The mask holds the modes of the device's own slots. A local preset
+    // being edited keeps its own mode in the box; the slot's mode comes into
+    // the box when the slot is selected.
+    if (!editsConnectedSlot(m_host.selectedPresetIndex(), m_host.biaozhiName()))
+        return;
     // -1 (no slot reported yet) reads bit 31.
     const uint32_t bit = static_cast<uint32_t>(MCU_Switch_Config_Index) & 31u;
     if ((send_ui_biao >> bit) & 1u) {
@@ -481,7 +495,6 @@ void DeviceSession::channelModeMask(int32_t mask)
         m_view.setPeqModeIndex(0);
         m_view.setChannelSwitchVisible(false);
     }
-    Device_EQ_sign = true;
 }
 
 void DeviceSession::presetStream(const qv_hid_new::CustomHidFrameInfo& f)

@@ -28,6 +28,8 @@ public:
 
     // Channel-mode controls: comboBox_PEQMode, label_PEQMode, checkBox_channel.
     virtual QString peqModeText() const = 0;
+    // The device's own setting of the box: the mode switch it runs keeps a
+    // local preset's stored mode and right channel.
     virtual void setPeqModeIndex(int index) = 0;
     virtual void setPeqModeVisible(bool visible) = 0;
     virtual void setPeqModeLabelVisible(bool visible) = 0;

@@ -82,7 +82,7 @@ public:
     }
 
     QString peqModeText() const override { return w->comboBox_PEQMode->currentText(); }
-    void setPeqModeIndex(int index) override { w->comboBox_PEQMode->setCurrentIndex(index); }
+    void setPeqModeIndex(int index) override { w->setModeByDevice(index); }
     void setPeqModeVisible(bool visible) override { w->comboBox_PEQMode->setVisible(visible); }
     void setPeqModeLabelVisible(bool visible) override
     {

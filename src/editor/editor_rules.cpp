@@ -61,9 +61,11 @@ bool deviceHasLeftRightSets(const ChannelModeState& s)
     return eqStateView(s.deviceEqStatus).leftRightSets() || s.gainTenths;
 }
 
+bool keepsEditedPresetMode(const ChannelModeState& s) { return s.deviceMove && !sendsModeMask(s); }
+
 SplitStep splitRoadStep(const ChannelModeState& s)
 {
-    if (!(deviceHasLeftRightSets(s) || s.hidStatus == 0))
+    if (keepsEditedPresetMode(s) || !(deviceHasLeftRightSets(s) || s.hidStatus == 0))
         return SplitStep::None;
     return s.currentKey != s.oldKey ? SplitStep::SyncNames : SplitStep::CopyLeft;
 }
@@ -79,12 +81,13 @@ bool asksToDiscardRight(const ChannelModeState& s)
 {
     const bool rightSetInUse = deviceHasLeftRightSets(s)
         || (s.oneBiaozhi != 0 && s.hidStatus == 0 && eqStateView(s.deviceEqStatus).eqOff);
-    return rightSetInUse && s.currentKey == s.oldKey;
+    return rightSetInUse && s.currentKey == s.oldKey && !keepsEditedPresetMode(s);
 }
 
 bool storesLocalMode(const ChannelModeState& s)
 {
-    return s.selectionKind == QLatin1String("xxxx") || s.hidStatus == 0;
+    return (s.selectionKind == QLatin1String("xxxx") || s.hidStatus == 0)
+        && !keepsEditedPresetMode(s);
 }
 
 int defaultLocalMode(const ChannelModeState& s, int lastComboIndex)

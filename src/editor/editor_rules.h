@@ -67,6 +67,7 @@ struct ChannelModeState
     int32_t uiFlag = 0; // ui_flag
     int32_t temFlag = 0; // tem_flag
     int32_t oneBiaozhi = 0; // 0 while the main window is being built
+    bool deviceMove = false; // the device link set the box, not the user
 };
 
 // Only the exact text "L+R" takes the linked road.
@@ -76,9 +77,16 @@ bool isLinkedModeText(const QString& text);
 // or it takes tenths of a dB).
 bool deviceHasLeftRightSets(const ChannelModeState& s);
 
+// The device link set the box (a one-set device connecting again, the first
+// mode mask) while no slot of the connected device is edited: the box shows
+// what the device requires, but the edited preset keeps its stored mode and
+// its right set. Only the user's choice, or the choice of a preset, changes
+// those.
+bool keepsEditedPresetMode(const ChannelModeState& s);
+
 // What the "L/R" road does with the right set.
 enum class SplitStep {
-    None, // a one-set device while connected: nothing
+    None, // a one-set device while connected, or the device set the box: nothing
     SyncNames, // a preset switch: old_name := current_name, nothing copied
     CopyLeft, // the same preset: the right set starts as a copy of the left
 };

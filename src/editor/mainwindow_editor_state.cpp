@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -334,7 +335,14 @@ ChannelModeState MainWindow::channelModeState() const
     s.uiFlag = ui_flag;
     s.temFlag = tem_flag;
     s.oneBiaozhi = one_biaozhi;
+    s.deviceMove = m_deviceSetsMode;
     return s;
+}
+
+void MainWindow::setModeByDevice(int index)
+{
+    const QScopedValueRollback<bool> byDevice(m_deviceSetsMode, true);
+    comboBox_PEQMode->setCurrentIndex(index);
 }
 
 void MainWindow::copyLeftToRight()
