@@ -20,6 +20,7 @@
 #include "workspace/workspace_state.h"
 
 #include "simhid.h"
+#include "support/presets.h"
 #include "support/window_main.h"
 
 #include <QApplication>
@@ -42,32 +43,6 @@
 
 namespace {
 
-// 100 local presets with every band in use, in both preset files.
-void writeLocalPresets(const QString& base, int count)
-{
-    for (const bool right : { false, true }) {
-        QJsonArray array;
-        for (int i = 0; i < count; ++i) {
-            QJsonObject o;
-            o.insert("index", i);
-            o.insert("config_name", QStringLiteral("Preset%1").arg(i));
-            o.insert("eq_gain", "1 -3");
-            for (int k = 1; k <= 11; ++k)
-                o.insert(QStringLiteral("eq_%1").arg(k),
-                    QStringLiteral("1 %1 %2 %3 0.707")
-                        .arg(1 + k % 5)
-                        .arg(100 * k + i)
-                        .arg(right ? -1.5 : 2.5));
-            array.append(o);
-        }
-        QFile f(base
-            + (right ? "/Workspace_Config/EQ_config_R.QVconfig"
-                     : "/Workspace_Config/EQ_config.QVconfig"));
-        f.open(QIODevice::WriteOnly);
-        f.write(QJsonDocument(array).toJson());
-    }
-}
-
 struct ProgramDir
 {
     QTemporaryDir dir;
@@ -79,25 +54,6 @@ struct ProgramDir
         writeLocalPresets(dir.path(), 100);
     }
 };
-
-// A device with ten left/right slots, as its stream leaves them.
-void announceTenSlots()
-{
-    test_str = QStringLiteral("ABCD");
-    execute_biaozhi = true;
-    Gain_flag = true;
-    device_config_num = 10;
-    MCU_Switch_Config_Index = 0;
-    for (int s = 0; s < 10; ++s) {
-        deviceSlot(s).config_name = QStringLiteral("Slot%1").arg(s + 1);
-        deviceSlotR(s).config_name = deviceSlot(s).config_name;
-        for (int k = 1; k < 12; ++k) {
-            *deviceSlot(s).eq[k] = EQ_data { 1, 1 + k % 5, 90 * k, -2.5, 1.4 };
-            *deviceSlotR(s).eq[k] = EQ_data { 1, 1 + k % 5, 80 * k, 3.5, 0.9 };
-        }
-    }
-    device_config_count = device_config_count_R = 0;
-}
 
 double percentile(std::vector<double> v, double p)
 {

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -131,6 +132,7 @@ private slots:
     void styleSheets_data();
     void styleSheets();
     void bandRowSheets();
+    void rowComboFocusFrame();
     void textsReadable_data();
     void textsReadable();
     void imagesShown_data();
@@ -617,9 +619,10 @@ void TestForm::styleSheets()
     QCOMPARE(w->styleSheet(), sheet);
 }
 
-// How the band rows' sheets relate: each row's two combo boxes share one
-// sheet whose focus frame is spelled out, the curve pickers' greyed variant
-// differs only in its text colour, and only the last row box carries a sheet.
+// How the band rows' sheets relate: the editor column's sheet styles all 22
+// row combo boxes, which wear none of their own, and spells out their focus
+// frame; the curve pickers' greyed variant differs only in its text colour,
+// and only the last row box carries a sheet.
 void TestForm::bandRowSheets()
 {
     const QString grey = FormSheet::curvePicker(QStringLiteral("comboBox"), true);
@@ -627,13 +630,12 @@ void TestForm::bandRowSheets()
     QCOMPARE(QString(grey).replace(QStringLiteral("#808080"), QStringLiteral("#FFFFFF")),
         ui.comboBox->styleSheet());
 
-    const QString combo = ui.comboBox_25->styleSheet();
-    QVERIFY(combo.contains(QStringLiteral(
+    QVERIFY(ui.scrollAreaWidgetContents->styleSheet().contains(QStringLiteral(
         "QComboBox[hasFocus=\"true\"]{color: rgb(216,216,216);border: 2px solid rgb(172,172,172);"
         "border-radius: 5px;}")));
     for (const BandRowDescriptor& d : bandRowDescriptors()) {
-        QCOMPARE(d.typeCombo.of(ui)->styleSheet(), combo);
-        QCOMPARE(d.freqLabelCombo.of(ui)->styleSheet(), combo);
+        QVERIFY(d.typeCombo.of(ui)->styleSheet().isEmpty());
+        QVERIFY(d.freqLabelCombo.of(ui)->styleSheet().isEmpty());
         QVERIFY(d.enable.of(ui)->styleSheet().isEmpty());
         QCOMPARE(d.groupBox.of(ui)->styleSheet().isEmpty(), d.row != 12);
     }
@@ -733,6 +735,32 @@ void TestForm::textsReadable()
     QVERIFY2(best >= 3.0,
         qPrintable(
             QStringLiteral("\"%1\" stands out by %2:1 only").arg(text).arg(best, 0, 'f', 2)));
+}
+
+// A row combo box marked "hasFocus" and restyled, as the window's filter does
+// when the pointer is over it, shows the 2-px light grey frame; unmarked, none.
+void TestForm::rowComboFocusFrame()
+{
+    QComboBox* combo = ui.comboBox_25;
+    const auto drawn = [&](bool over) {
+        combo->setProperty("hasFocus", over);
+        combo->style()->unpolish(combo);
+        combo->style()->polish(combo);
+        return rendered(combo, ui.scrollAreaWidgetContents);
+    };
+    const auto framePixels = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == qRgb(172, 172, 172);
+        return n;
+    };
+    const QImage plain = drawn(false);
+    const QImage framed = drawn(true);
+    // Two pixels deep along both long sides at least, rounded corners aside.
+    const int frame = framePixels(framed) - framePixels(plain);
+    QVERIFY2(frame >= 4 * (combo->width() - 10), qPrintable(QString::number(frame)));
+    QCOMPARE(drawn(false), plain);
 }
 
 // The buttons and the logo that are images alone show them: drawn, they are

@@ -8,7 +8,11 @@
 #include "deadlines.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+
+#include <initializer_list>
+#include <utility>
 
 #include "device/device_session.h"
 #include "editor/editor_state.h"
@@ -37,6 +41,53 @@ QString nameOfWords(const std::vector<int32_t>& w)
         bytes.append(c);
     }
     return QString::fromUtf8(bytes);
+}
+
+// The restyles (QEvent::StyleChange) of the controls a selection, a type
+// change, a lock and a release touch, by object name.
+class Restyles : public QObject
+{
+public:
+    explicit Restyles(const MainWindowUi& ui)
+    {
+        watch(ui.checkBox);
+        watch(ui.comboBox);
+        watch(ui.comboBox_2);
+        for (const BandRowDescriptor& row : bandRowDescriptors())
+            for (QWidget* w :
+                std::initializer_list<QWidget*> { row.enable.of(ui), row.typeCombo.of(ui),
+                    row.freqLabelCombo.of(ui), row.gainLabel.of(ui), row.gainText.of(ui) })
+                watch(w);
+    }
+    // Those since the last call, sorted.
+    QStringList take()
+    {
+        QStringList out = std::exchange(m_names, {});
+        out.sort();
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            m_names << watched->objectName();
+        return false;
+    }
+
+private:
+    void watch(QWidget* w) { w->installEventFilter(this); }
+    QStringList m_names;
+};
+
+// The preamp's and the eleven bands' enable boxes.
+QStringList enableBoxNames()
+{
+    QStringList names { "checkBox" };
+    for (const BandRowDescriptor& row : bandRowDescriptors())
+        names << QString::fromLatin1(row.enable.name);
+    names.sort();
+    return names;
 }
 
 QStringList tips(const QList<QRadioButton*>& buttons)
@@ -143,6 +194,7 @@ private slots:
     void firstMaskKeepsLocalMode();
     void oneSetDeviceKeepsLocalMode_data();
     void oneSetDeviceKeepsLocalMode();
+    void sheetsSetOnlyWhenTheirLookChanges();
 };
 
 void TestWorkspaceDevice::lists_data()
@@ -1128,6 +1180,72 @@ void TestWorkspaceDevice::firstMaskKeepsLocalMode()
     QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
 
     backOnDefault(stored, modeBefore, fileBefore, rightBefore, slotMode);
+}
+
+// Everyday roads set a control's sheet only when its look changes: each
+// setting makes Qt read the sheet and load its images again, and the images
+// drawn stay in memory.
+void TestWorkspaceDevice::sheetsSetOnlyWhenTheirLookChanges()
+{
+    QVERIFY(win.open({ "Default", "Two" }));
+    MainWindowUi& ui = *internals(*win.w).ui;
+    Restyles restyles(ui);
+    const auto settle = [] {
+        for (int turn = 0; turn < 4; ++turn)
+            QCoreApplication::processEvents();
+    };
+
+    // A connection and slot selections: the release of the controls that
+    // each runs leaves their sheets alone.
+    win.plug(sim::tenSlotSheet());
+    for (int radio : { 101, 100 }) {
+        QTest::mouseClick(win.button(radio), Qt::LeftButton);
+        settle();
+    }
+    QCOMPARE(restyles.take(), QStringList());
+
+    // A stream the equaliser cannot take: the lock and its release each
+    // restyle the enable boxes once, a second lock nothing.
+    for (int32_t rate : { 2822400, 2822400 }) {
+        engine().queueFrame(0x1107, rate);
+        win.drain();
+    }
+    QCOMPARE(restyles.take(), enableBoxNames());
+    QVERIFY(ui.checkBox_8->styleSheet().contains("2-unchecked.png"));
+    engine().queueFrame(0x1107, 44100);
+    win.drain();
+    QCOMPARE(restyles.take(), enableBoxNames());
+    QVERIFY(ui.checkBox_8->styleSheet().contains("1-unchecked.png"));
+
+    // The loss of the device releases the controls again; so does every
+    // selection of a local preset.
+    win.unplug();
+    for (int radio : { 1, 0, 1 }) {
+        QTest::mouseClick(win.button(radio), Qt::LeftButton);
+        settle();
+    }
+    QCOMPARE(restyles.take(), QStringList());
+
+    // Band 1's type: only a change between a type with gain and one without
+    // (low-pass) changes the look of its gain label and text.
+    const BandRowDescriptor& band1 = bandRowDescriptors()[0];
+    QComboBox* type = band1.typeCombo.of(ui);
+    QStringList gainControls { QString::fromLatin1(band1.gainLabel.name),
+        QString::fromLatin1(band1.gainText.name) };
+    gainControls.sort();
+    type->setCurrentIndex(3);
+    type->setCurrentIndex(0);
+    QCOMPARE(restyles.take(), QStringList());
+    type->setCurrentIndex(1);
+    QCOMPARE(restyles.take(), gainControls);
+    type->setCurrentIndex(0);
+    QCOMPARE(restyles.take(), gainControls);
+
+    // A language switch and back; the curve pickers keep their placeholder look.
+    systemset->Language_Change(0);
+    systemset->Language_Change(1);
+    settle();
+    QCOMPARE(restyles.take(), QStringList());
 }
 
 QTEST_MAIN(TestWorkspaceDevice)

@@ -3,7 +3,6 @@
 #include <QFont>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStyleFactory>
 
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
@@ -11,7 +10,6 @@
 #include "app/system_quit.h"
 #include "app/startup.h"
 #include "store/paths.h"
-#include "widgets/keyboardfocusstyle.h"
 #include "widgets/resources.h"
 
 int main(int argc, char* argv[])
@@ -51,11 +49,7 @@ int main(int argc, char* argv[])
 
     makeWorkingFolders(appDataDir());
 
-    // Style once, before any widget exists: a style or application sheet set
-    // after the window is built restyles every widget of it again.
-    QApplication::setStyle(new KeyboardFocusStyle(QStyleFactory::create("Windows")));
-    a.setStyleSheet(
-        "QToolTip { color: rgb(216, 215, 216); background-color: black; border: 1px solid gray; }");
+    installApplicationStyle();
 
     // Built with its flags: set afterwards they would restyle the whole form.
     MainWindow w(nullptr, kMainWindowFlags);

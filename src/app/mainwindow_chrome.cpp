@@ -37,11 +37,11 @@ void MainWindow::on_PButton_Set_5_clicked()
         return;
     }
     if (framelessHelper->isMax(this)) {
-        ui->PButton_Set_5->setStyleSheet(ChromeSheet::maximiseHover);
+        setSheetIfChanged(ui->PButton_Set_5, ChromeSheet::maximiseHover);
         framelessHelper->setMax(this, false);
     } else {
         framelessHelper->setMax(this, true);
-        ui->PButton_Set_5->setStyleSheet(ChromeSheet::restoreHover);
+        setSheetIfChanged(ui->PButton_Set_5, ChromeSheet::restoreHover);
     }
 }
 
@@ -49,7 +49,8 @@ void MainWindow::on_PButton_Set_6_clicked() { close(); }
 
 void MainWindow::MaxUI_Updata(bool max)
 {
-    ui->PButton_Set_5->setStyleSheet(max ? ChromeSheet::restoreHover : ChromeSheet::maximiseHover);
+    setSheetIfChanged(
+        ui->PButton_Set_5, max ? ChromeSheet::restoreHover : ChromeSheet::maximiseHover);
 }
 
 void MainWindow::changeEvent(QEvent* event)
@@ -88,11 +89,11 @@ void MainWindow::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton) {
         if (isMaximized()) {
             showNormal();
-            ui->PButton_Set_5->setStyleSheet(ChromeSheet::maximisePlain);
+            setSheetIfChanged(ui->PButton_Set_5, ChromeSheet::maximisePlain);
             dragPosition.setY(-300);
         } else {
             showMaximized();
-            ui->PButton_Set_5->setStyleSheet(ChromeSheet::restorePlain);
+            setSheetIfChanged(ui->PButton_Set_5, ChromeSheet::restorePlain);
         }
     }
     event->accept();

@@ -69,11 +69,12 @@ void MainWindow::Language_Change_UI()
         row.qLabel.of(*ui)->setText(t.rowQLabel);
     }
     if (!fre_show_sign) {
-        ui->comboBox->setStyleSheet(FormSheet::curvePicker(QStringLiteral("comboBox"), true));
+        setSheetIfChanged(ui->comboBox, FormSheet::curvePicker(QStringLiteral("comboBox"), true));
         ui->comboBox->setCurrentText(t.sourcePlaceholder);
     }
     if (!tar_show_sign) {
-        ui->comboBox_2->setStyleSheet(FormSheet::curvePicker(QStringLiteral("comboBox_2"), true));
+        setSheetIfChanged(
+            ui->comboBox_2, FormSheet::curvePicker(QStringLiteral("comboBox_2"), true));
         ui->comboBox_2->setCurrentText(t.targetPlaceholder);
     }
     action_Show->setText(t.trayShow);

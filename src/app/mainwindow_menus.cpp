@@ -80,8 +80,8 @@ void MainWindow::qss_Setting()
     const QString scrollSheet = loadScrollBarSheet();
     for (QWidget* w :
         { static_cast<QWidget*>(ui->centralwidget), static_cast<QWidget*>(ui->scrollArea) })
-        if (!scrollSheet.isEmpty() && w->styleSheet() != scrollSheet)
-            w->setStyleSheet(scrollSheet);
+        if (!scrollSheet.isEmpty())
+            setSheetIfChanged(w, scrollSheet);
 
     const std::pair<QCheckBox*, const char*> plotBoxes[] = {
         { ui->checkBox_EQ, QV_COMBINED_CURVE },

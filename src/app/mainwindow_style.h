@@ -131,13 +131,42 @@ inline constexpr char scrollArea[]
     = "QScrollArea{background-color: " QV_BLACK ";border: 2px solid " QV_DARK_GREY_TIGHT ";}\n"
       "QWidget{border: 0px solid grey;}";
 
-// The editor column: every row box shows only a 2-px bottom line.
+// Type and frequency-label combo boxes of the band rows. The focus frame
+// follows the dynamic property "hasFocus" that the window's event filter sets.
+// The rules live in the editor column's sheet, not on each box: the filter
+// restyles a box at every pointer move onto it and off it, and a box with a
+// sheet of its own would read that sheet and load its arrow image again each
+// time, the images drawn piling up in the pixmap cache.
+#define QV_ROW_COMBO_RULES                                                                         \
+    "QComboBox{border: none;color: " QV_TEXT_TIGHT ";}\n"                                          \
+    "QComboBox[hasFocus=\"false\"]{border: none;color: " QV_TEXT_TIGHT ";}\n"                      \
+    "QComboBox[hasFocus=\"true\"]{color: " QV_TEXT_TIGHT ";border: 2px solid " QV_LIGHT_GREY_TIGHT \
+    ";"                                                                                            \
+    "border-radius: 5px;}\n"                                                                       \
+    "QComboBox::drop-down{border: none;}\n"                                                        \
+    "QComboBox::down-arrow{image: url(:ThirdPartyResources/images/down_arrow.png);width: 10px;}\n" \
+    "QComboBox QAbstractItemView{outline: 0px solid gray;border: 1px solid " QV_LIGHT_GREY_TIGHT   \
+    ";"                                                                                            \
+    "color: " QV_TEXT_TIGHT ";background-color: " QV_BLACK_TIGHT ";"                               \
+    "selection-background-color: " QV_SELECTION_TIGHT ";}\n"                                       \
+    "QComboBox QAbstractItemView::item{height: 25px;padding-top: 2px;padding-bottom: 2px;}\n"      \
+    "QComboBox QAbstractItemView::item:hover{color: " QV_TEXT_TIGHT ";"                            \
+    "background-color: " QV_SELECTION_TIGHT ";}\n"                                                 \
+    "QComboBox QAbstractItemView::item:selected{color: " QV_TEXT_TIGHT ";"                         \
+    "background-color: " QV_SELECTION_TIGHT ";}"
+
+// The editor column: every row box shows only a 2-px bottom line; the row
+// combo boxes come last, so that they win over the column's QWidget rule as
+// their own sheet did.
 inline constexpr char editorColumn[]
     = "QWidget{background-color: " QV_BLACK ";border: 0px solid grey;}\n"
       "QLineEdit{background-color: " QV_BLACK ";border: 1px solid " QV_MID_GREY_TIGHT ";"
       "color: " QV_TEXT_TIGHT ";}\n"
       "QGroupBox{border: 2px solid " QV_DARK_GREY_TIGHT ";"
-      "border-right-color: black;border-left-color: black;border-top-color: black;}";
+      "border-right-color: black;border-left-color: black;border-top-color: "
+      "black;}\n" QV_ROW_COMBO_RULES;
+
+#undef QV_ROW_COMBO_RULES
 
 inline constexpr char rowLabel[] = "QLabel{color: " QV_TEXT ";border-color: " QV_WHITE ";"
                                    "background-color: " QV_DARK_GREY ";}";
@@ -151,26 +180,6 @@ inline constexpr char lastRowBox[]
 inline constexpr char addBox[]
     = "QGroupBox{border: 0px solid " QV_DARK_GREY_TIGHT ";"
       "border-right-color: black;border-left-color: black;border-top-color: black;}";
-
-// Type and frequency-label combo boxes of the band rows. The focus frame
-// follows the dynamic property "hasFocus" that the window's event filter sets.
-inline constexpr char rowComboBox[]
-    = "QComboBox{border: none;color: " QV_TEXT_TIGHT ";}\n"
-      "QComboBox[hasFocus=\"false\"]{border: none;color: " QV_TEXT_TIGHT ";}\n"
-      "QComboBox[hasFocus=\"true\"]{color: " QV_TEXT_TIGHT ";border: 2px solid " QV_LIGHT_GREY_TIGHT
-      ";"
-      "border-radius: 5px;}\n"
-      "QComboBox::drop-down{border: none;}\n"
-      "QComboBox::down-arrow{image: url(:ThirdPartyResources/images/down_arrow.png);width: 10px;}\n"
-      "QComboBox QAbstractItemView{outline: 0px solid gray;border: 1px solid " QV_LIGHT_GREY_TIGHT
-      ";"
-      "color: " QV_TEXT_TIGHT ";background-color: " QV_BLACK_TIGHT ";"
-      "selection-background-color: " QV_SELECTION_TIGHT ";}\n"
-      "QComboBox QAbstractItemView::item{height: 25px;padding-top: 2px;padding-bottom: 2px;}\n"
-      "QComboBox QAbstractItemView::item:hover{color: " QV_TEXT_TIGHT ";"
-      "background-color: " QV_SELECTION_TIGHT ";}\n"
-      "QComboBox QAbstractItemView::item:selected{color: " QV_TEXT_TIGHT ";"
-      "background-color: " QV_SELECTION_TIGHT ";}";
 
 // Sheet of a curve picker (`comboBox` or `comboBox_2`), selected by its
 // object name. The placeholder variant greys the text while no curve is chosen.

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFont>
 #include <QStringList>
+#include <QStyleFactory>
 
 #include "widgets/globalfont.h"
+#include "widgets/keyboardfocusstyle.h"
 
 void makeWorkingFolders(const QString& base)
 {
@@ -42,4 +44,11 @@ bool installApplicationFont()
     // font beside the bold program font.
     gFont.substituteMissing({ QStringLiteral("微软雅黑") });
     return true;
+}
+
+void installApplicationStyle()
+{
+    QApplication::setStyle(new KeyboardFocusStyle(QStyleFactory::create("Windows")));
+    qApp->setStyleSheet(
+        "QToolTip { color: rgb(216, 215, 216); background-color: black; border: 1px solid gray; }");
 }

@@ -10,3 +10,8 @@ void makeWorkingFolders(const QString& base);
 // families the style sheets ask for that this machine lacks are drawn in it
 // too. False (and a debug line) when the font cannot be loaded.
 bool installApplicationFont();
+
+// The program's look for every window: the desktop style the form was drawn
+// for, drawing focus frames only after keyboard moves, and the tooltip sheet.
+// Set once, before any widget exists: set later, it restyles every widget.
+void installApplicationStyle();

@@ -27,6 +27,7 @@
 #include "widgets/customcontrols.h"
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
+#include "widgets/shared_style.h"
 #include "workspace/workspace_state.h"
 
 namespace {
@@ -73,7 +74,8 @@ public:
     {
         // Every status label wears the status bar's sheet; the first is never restyled.
         if (QLabel* l = statusLabel(n))
-            l->setStyleSheet(sheet.isEmpty() && statusLabel1 ? statusLabel1->styleSheet() : sheet);
+            setSheetIfChanged(
+                l, sheet.isEmpty() && statusLabel1 ? statusLabel1->styleSheet() : sheet);
     }
     void setStatusVisible(int n, bool visible) override
     {

@@ -335,20 +335,20 @@ void MainWindow::fitBandRowToType(int band, int index)
         // Low-pass and high-pass have no gain: greyed, and brought to 0 dB
         // through the dial, whose handler writes and sends it.
         caption->setCurrentIndex(1);
-        label->setStyleSheet(FormSheet::greyedGain);
+        setSheetIfChanged(label, FormSheet::greyedGain);
         dial->setDisabled(true);
         dial->setPercentColor(QColor(100, 100, 100));
         dial->setValue(0);
         text->setDisabled(true);
-        text->setStyleSheet(FormSheet::greyedGain);
+        setSheetIfChanged(text, FormSheet::greyedGain);
         return;
     }
     caption->setCurrentIndex(index == 0 ? 0 : 1);
     dial->setDisabled(false);
     text->setDisabled(factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name));
     dial->setPercentColor(QColor(216, 216, 216));
-    label->setStyleSheet(FormSheet::liveGain);
-    text->setStyleSheet(FormSheet::liveGain);
+    setSheetIfChanged(label, FormSheet::liveGain);
+    setSheetIfChanged(text, FormSheet::liveGain);
 }
 
 void MainWindow::bandEnableClicked(int band, bool checked)

@@ -104,6 +104,25 @@ void holdSetFields(EQ_data* const* set)
     }
 }
 
+// The "hasFocus" mark of a watched combo box: set on every pointer move onto
+// it, off it and focus loss. Only the band rows' boxes draw it, through the
+// editor column's sheet, so only they are restyled, and only when the mark
+// changes: each restyle builds the box's rules anew.
+void markPointerOver(const MainWindowUi& ui, QComboBox* combo, bool over)
+{
+    const bool changed = combo->property("hasFocus") != QVariant(over);
+    combo->setProperty("hasFocus", over);
+    if (!changed)
+        return;
+    for (const BandRowDescriptor& row : bandRowDescriptors()) {
+        if (combo == row.typeCombo.of(ui) || combo == row.freqLabelCombo.of(ui)) {
+            combo->style()->unpolish(combo);
+            combo->style()->polish(combo);
+            return;
+        }
+    }
+}
+
 bool factoryPresetSelected()
 {
     return factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name);
@@ -261,7 +280,7 @@ void MainWindow::reloadEditor(void (MainWindow::*fill)())
     // lock left them.
     if (status_bar_value.eq_max == 0)
         for (const BandRowDescriptor& row : bandRowDescriptors())
-            row.enable.of(*ui)->setStyleSheet(FormSheet::noEqEnableBox);
+            setSheetIfChanged(row.enable.of(*ui), FormSheet::noEqEnableBox);
 
     update_value();
     deferToEventLoop(fill);
@@ -623,17 +642,19 @@ void MainWindow::lockBandControls()
 void MainWindow::releaseBandControls() { setBandControlsUsable(true); }
 
 // One place for the lock and the release, so the two can never disagree on
-// which controls they touch.
+// which controls they touch. Every selection releases the controls again:
+// the boxes keep the sheet they wear unless its look changes.
 void MainWindow::setBandControlsUsable(bool usable)
 {
-    const char* const sheet = usable ? FormSheet::enableBox : FormSheet::lockedEnableBox;
+    const QString sheet
+        = QString::fromUtf8(usable ? FormSheet::enableBox : FormSheet::lockedEnableBox);
     ui->checkBox->setEnabled(usable);
-    ui->checkBox->setStyleSheet(sheet);
+    setSheetIfChanged(ui->checkBox, sheet);
     ui->gbox1_BL1->setEnabled(usable);
     ui->gbox1_lineEdit->setEnabled(usable);
     for (const BandRowDescriptor& row : bandRowDescriptors()) {
         row.enable.of(*ui)->setEnabled(usable);
-        row.enable.of(*ui)->setStyleSheet(sheet);
+        setSheetIfChanged(row.enable.of(*ui), sheet);
         row.typeCombo.of(*ui)->setEnabled(usable);
         row.freqLabelCombo.of(*ui)->setEnabled(usable);
         row.freqDial.of(*ui)->setMouse_Disabled(usable);
@@ -675,11 +696,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (combo && watched != this) {
         if (!combo->isEnabled())
             return false;
-        if (type == QEvent::Enter || type == QEvent::Leave || type == QEvent::FocusOut) {
-            combo->setProperty("hasFocus", type == QEvent::Enter);
-            combo->style()->unpolish(combo);
-            combo->style()->polish(combo);
-        }
+        if (type == QEvent::Enter || type == QEvent::Leave || type == QEvent::FocusOut)
+            markPointerOver(*ui, combo, type == QEvent::Enter);
     }
     const bool curveCombo = watched == ui->comboBox || watched == ui->comboBox_2;
     if (curveCombo) {

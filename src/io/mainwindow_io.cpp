@@ -63,7 +63,7 @@ const QString kTargetType = QStringLiteral("tar");
 
 void setChosenLook(CustomComboBox* combo, bool chosen)
 {
-    combo->setStyleSheet(FormSheet::curvePicker(combo->objectName(), !chosen));
+    setSheetIfChanged(combo, FormSheet::curvePicker(combo->objectName(), !chosen));
 }
 
 // The look the main window's question boxes share: no icon, the program's

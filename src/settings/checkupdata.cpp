@@ -15,6 +15,7 @@
 #include "settings/window_centre.h"
 #include "store/settings.h"
 #include "widgets/globalfont.h"
+#include "widgets/shared_style.h"
 #include "widgets/textfit.h"
 
 namespace {
@@ -116,7 +117,7 @@ void CHECKUPDATA::setStatusLines(
 void CHECKUPDATA::setUpdateEnabled(bool enabled)
 {
     pushButton_Update->setEnabled(enabled);
-    pushButton_Update->setStyleSheet(
+    setSheetIfChanged(pushButton_Update,
         QLatin1String(enabled ? SettingsSheet::updateButton : SettingsSheet::updateButtonDisabled));
 }
 

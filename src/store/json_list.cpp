@@ -28,6 +28,14 @@ QByteArray indentedArray(const QList<QJsonObject>& list)
     return QJsonDocument(arrayOf(list)).toJson(QJsonDocument::Indented);
 }
 
+QJsonObject compacted(const QJsonObject& obj)
+{
+    QJsonObject fresh;
+    for (auto it = obj.constBegin(); it != obj.constEnd(); ++it)
+        fresh.insert(it.key(), it.value());
+    return fresh;
+}
+
 QList<QJsonObject> tableObjects(const QByteArray& data, int capacity)
 {
     QJsonParseError error;

@@ -18,6 +18,11 @@ QList<QJsonObject> objectsOf(const QJsonDocument& doc);
 QJsonArray arrayOf(const QList<QJsonObject>& list);
 QByteArray indentedArray(const QList<QJsonObject>& list);
 
+// The same members in fresh storage. An object edited in place keeps every
+// text it replaced in its storage (Qt never reclaims it), so a preset
+// rewritten at every switch would grow by its band texts each time.
+QJsonObject compacted(const QJsonObject& obj);
+
 // The object elements of a stored array, at most `capacity` of them; logs
 // and gives none when the text is not JSON or not an array.
 QList<QJsonObject> tableObjects(const QByteArray& data, int capacity);

@@ -278,7 +278,7 @@ bool savePreset(const Channel& ch, int index)
             if (ch.left)
                 qDebug() << "eq value:" << text;
         }
-        array.replace(pos, obj);
+        array.replace(pos, store::compacted(obj));
     }
     return rewriteFrom(ch, array);
 }
@@ -290,7 +290,7 @@ bool renamePreset(const Channel& ch, int index, const QString& name)
     if (pos >= 0) {
         QJsonObject obj = array.at(pos).toObject();
         obj.insert(QLatin1String("config_name"), name);
-        array.replace(pos, obj);
+        array.replace(pos, store::compacted(obj));
     }
     return rewriteFrom(ch, array);
 }

@@ -4,6 +4,9 @@
 // the palette. Macros where a sheet fills them in, so that every sheet stays
 // one literal made by the compiler.
 
+#include <QString>
+#include <QWidget>
+
 #include "app/palette.h"
 
 // The grey frame a flat button shows under the pointer.
@@ -17,6 +20,16 @@
     "QMenu::item {background-color: transparent;border-bottom: 1px solid " QV_DARK_GREY ";" item   \
     "margin:0px 0px; }"                                                                            \
     "QMenu::item:selected {background-color: " QV_DARK_GREY_TIGHT "; }"
+
+// Gives a widget a sheet unless it already wears that very sheet. Qt restyles
+// a widget on every setStyleSheet, the same text included: it reads the sheet
+// again and loads its images anew, and the images drawn stay in the pixmap
+// cache, so a sheet set again on an everyday action only makes memory grow.
+inline void setSheetIfChanged(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
 
 namespace SharedSheet {
 

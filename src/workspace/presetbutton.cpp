@@ -9,6 +9,7 @@
 
 #include "store/settings.h"
 #include "widgets/modal_seam.h"
+#include "widgets/shared_style.h"
 #include "workspace/mydialog.h"
 
 PresetButton::PresetButton(QWidget* parent)
@@ -39,8 +40,7 @@ void PresetButton::openMenu(const QPoint& globalPos, const char* sheet)
     const bool en = sysSetValue.Language == 1;
     for (const MenuText& t : m_menuTexts)
         t.action->setText(en ? t.english : t.chinese);
-    if (m_menu->styleSheet().isEmpty())
-        m_menu->setStyleSheet(QString::fromLatin1(sheet));
+    setSheetIfChanged(m_menu, QString::fromLatin1(sheet));
     m_menuRunning = true;
     modal::exec(*m_menu, globalPos);
     m_menuRunning = false;
