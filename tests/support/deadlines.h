@@ -15,6 +15,13 @@ inline constexpr int kProgramDeadlineMs = 300000;
 // Something in this process: a thread ending, a timer firing, a loop ending.
 inline constexpr int kDeadlineMs = 60000;
 
+// The built program's single-instance steps: a start shows its window, a copy
+// quits on "exit", a start takes a folder over or shows why not. A start
+// waits up to 30 s for each copy that holds its folder; three times that
+// tells a fault from a busy machine, and a broken build fails its row within
+// a minute or two instead of at the generic bound above.
+inline constexpr int kSingleInstanceDeadlineMs = 90000;
+
 } // namespace testsupport
 
 // A failing wait fails at its bound: Qt's own QTRY_* keeps waiting up to two
