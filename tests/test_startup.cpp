@@ -161,6 +161,10 @@ QByteArray presetFile(const QString& name)
 
 } // namespace
 
+// A failing check ends the test function, so a row that broke reports at
+// once instead of waiting out every later bound.
+#define QVERIFY_ENDS_CLEANLY(p) QVERIFY2(endsCleanly(p), log(p).right(2000).constData())
+
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -234,14 +238,15 @@ class TestStartup : public QObject
         return false;
     }
 
-    static void expectCleanExit(QProcess& p)
+    // Waits until `p` ends or shows a box (it would wait for that for ever);
+    // true where it ended by itself with code 0.
+    static bool endsCleanly(QProcess& p)
     {
-        // One that shows a box would wait for it for ever.
-        QTRY_VERIFY2_WITH_TIMEOUT(p.state() == QProcess::NotRunning || keptOut(p),
-            log(p).right(2000).constData(), kDeadline);
-        QVERIFY2(p.state() == QProcess::NotRunning, log(p).right(2000).constData());
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        QDeadlineTimer deadline(kDeadline);
+        while (isWaiting(p) && !deadline.hasExpired())
+            QTest::qWait(50);
+        return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
     }
 
     // A copy whose session sees the runtime folder as `kind`: "set" (a login
@@ -419,14 +424,14 @@ private slots:
         QVERIFY2(waitServing(*first, name()), log(*first).right(2000).constData());
         auto second = start();
         QCOMPARE(second->state(), QProcess::Running);
-        expectCleanExit(*first);
+        QVERIFY_ENDS_CLEANLY(*first);
         QVERIFY(log(*first).contains("load font"));
 
         // The newer instance takes over the name.
         QVERIFY2(waitServing(*second, name()), log(*second).right(2000).constData());
         QVERIFY(QFile::exists(dir->filePath("EQ_systemsetting_file.QVconfig")));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*second);
+        QVERIFY_ENDS_CLEANLY(*second);
     }
 
     // The server logs every message it takes; only after that line may the
@@ -444,7 +449,7 @@ private slots:
             QVERIFY2(log(*p).contains(takenLine(word)), log(*p).right(2000).constData());
         }
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
         QVERIFY(log(*p).contains(takenLine("exit")));
     }
 
@@ -473,12 +478,12 @@ private slots:
         QCOMPARE(p->state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
-        expectCleanExit(*old);
+        QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
         QVERIFY(!keptOut(*p));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
     }
 
     // Starts in quick succession, as from a double click on a launcher: each
@@ -509,7 +514,7 @@ private slots:
         for (QProcess* older : copies) {
             if (older == newest)
                 continue;
-            expectCleanExit(*older);
+            QVERIFY_ENDS_CLEANLY(*older);
             QVERIFY2(!keptOut(*older), log(*older).right(2000).constData());
             // One that built its window ended on the "exit" of a newer start.
             if (log(*older).contains("load font"))
@@ -528,7 +533,7 @@ private slots:
         client.abort();
         QVERIFY(!keptOut(*newest));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*newest);
+        QVERIFY_ENDS_CLEANLY(*newest);
     }
 
     // A start that cannot take its folder over says why in its box. A holder
@@ -541,16 +546,26 @@ private slots:
     void refusalBoxSaysWhy_data()
     {
         QTest::addColumn<bool>("holderChanges");
-        QTest::addColumn<single_instance::Takeover>("why");
+        QTest::addColumn<QString>("box");
         QTest::newRow("the holder is still closing")
-            << false << single_instance::Takeover::StillClosing;
+            << false
+            << QStringLiteral(
+                   "QuorvelVesk is running from this folder. It was asked to close and is still "
+                   "closing. Start the program again in a moment.\n\n"
+                   "本文件夹中运行的程序已被请求关闭，目前在关闭中。请过一会后重新启动本程序。");
         QTest::newRow("the holder changes to a copy that never answers")
-            << true << single_instance::Takeover::NotAsked;
+            << true
+            << QStringLiteral(
+                   "QuorvelVesk is already running from this folder and did not close. So that "
+                   "no preset is lost, this copy does not start. Close the running copy (it may "
+                   "belong to another user), then start the program again.\n\n"
+                   "本文件夹中已有程序在运行，未关闭。为不丢失配置，本程序不启动。"
+                   "请关闭已在运行的程序（或其他用户的程序）后重新启动。");
     }
     void refusalBoxSaysWhy()
     {
         QFETCH(bool, holderChanges);
-        QFETCH(single_instance::Takeover, why);
+        QFETCH(QString, box);
         const QString lock = dir->filePath(single_instance::kLockFileName);
         auto old = start();
         QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
@@ -580,7 +595,7 @@ private slots:
             sinceChange.start();
         }
         QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*refused), kDeadline);
-        QCOMPARE(shownBoxes(*refused), QStringList { single_instance::folderInUseText(why) });
+        QCOMPARE(shownBoxes(*refused), QStringList { box });
         if (holderChanges)
             QVERIFY2(sinceChange.elapsed() >= single_instance::kWaitMs,
                 qPrintable(QStringLiteral("gave up %1 ms after the holder changed")
@@ -590,7 +605,7 @@ private slots:
 
         // Continued, the old copy still takes the one "exit" and quits.
         QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
-        expectCleanExit(*old);
+        QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
         if (holderChanges)
             return;
@@ -598,7 +613,7 @@ private slots:
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
         QVERIFY(!log(*next).contains("asked the copy"));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*next);
+        QVERIFY_ENDS_CLEANLY(*next);
     }
 
     // The name is taken by something else of this user that is no copy
@@ -625,14 +640,14 @@ private slots:
 
         auto next = start();
         QTRY_VERIFY_WITH_TIMEOUT(closed > 0 || !heard.isEmpty(), kDeadline);
-        expectCleanExit(*holder);
+        QVERIFY_ENDS_CLEANLY(*holder);
         QVERIFY(log(*holder).contains(takenLine("exit")));
         QVERIFY2(heard.isEmpty(), heard.constData());
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
         QVERIFY(shownBoxes(*next).isEmpty());
         QVERIFY(heard.isEmpty());
         QVERIFY(send("exit", name()));
-        expectCleanExit(*next);
+        QVERIFY_ENDS_CLEANLY(*next);
     }
 
     // A lock left by a killed copy whose process id now belongs to a live
@@ -660,11 +675,11 @@ private slots:
         QVERIFY(!log(*p).contains("asked the copy"));
 
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
         QCOMPARE(other->state(), QProcess::Running);
         QVERIFY(!log(*other).contains(takenLine("exit")));
         QVERIFY(send("exit", otherName));
-        expectCleanExit(*other);
+        QVERIFY_ENDS_CLEANLY(*other);
     }
 
     // A copy whose program file was replaced while it runs (an update) is
@@ -677,12 +692,12 @@ private slots:
         QVERIFY(QFile::copy(PROGRAM_PATH, program));
 
         auto p = start();
-        expectCleanExit(*old);
+        QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
         QVERIFY(log(*p).contains("asked the copy running from"));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
     }
 
     // Copies find each other by the folder they run from, whatever TMPDIR
@@ -711,7 +726,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             first->state() == QProcess::NotRunning || keptOut(*second), kDeadline);
         QVERIFY2(!keptOut(*second), "the first copy did not quit");
-        expectCleanExit(*first);
+        QVERIFY_ENDS_CLEANLY(*first);
         QVERIFY2(waitServing(*second, name()), log(*second).right(2000).constData());
 
         // The copy in the other folder still runs and has heard nothing so far.
@@ -723,9 +738,9 @@ private slots:
         QVERIFY(!log(*elsewhere).contains(takenLine("exit")));
 
         QVERIFY(send("exit", name()));
-        expectCleanExit(*second);
+        QVERIFY_ENDS_CLEANLY(*second);
         QVERIFY(send("exit", elsewhereName));
-        expectCleanExit(*elsewhere);
+        QVERIFY_ENDS_CLEANLY(*elsewhere);
         QVERIFY2(presetsKept(), "the first copy's preset was lost");
     }
 
@@ -749,7 +764,7 @@ private slots:
         auto older = startWithRuntime(first);
         QVERIFY2(waitServing(*older, nameSeenWith(first)), log(*older).right(2000).constData());
         auto newer = startWithRuntime(second);
-        expectCleanExit(*older);
+        QVERIFY_ENDS_CLEANLY(*older);
         QVERIFY(log(*older).contains(takenLine("exit")));
         QVERIFY2(waitServing(*newer, nameSeenWith(second)), log(*newer).right(2000).constData());
         QLocalSocket client;
@@ -760,7 +775,7 @@ private slots:
         QCOMPARE(shownBoxes(*older), QStringList());
         QCOMPARE(shownBoxes(*newer), QStringList());
         QVERIFY(send("exit", nameSeenWith(second)));
-        expectCleanExit(*newer);
+        QVERIFY_ENDS_CLEANLY(*newer);
     }
 
     // The lock file of a running copy is removed (by hand, or the folder is
@@ -777,13 +792,13 @@ private slots:
         QVERIFY(QFile::remove(dir->filePath(single_instance::kLockFileName)));
 
         auto next = start();
-        expectCleanExit(*old);
+        QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
         QCOMPARE(lockHolder(), next->processId());
         QCOMPARE(shownBoxes(*next), QStringList());
         QVERIFY(send("exit", name()));
-        expectCleanExit(*next);
+        QVERIFY_ENDS_CLEANLY(*next);
         QVERIFY2(presetsKept(), "the new copy read the files before the old one saved");
     }
 
@@ -804,13 +819,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*first) || !isWaiting(*second), kDeadline);
         QProcess* ended = isWaiting(*first) ? second : first;
         QProcess* left = ended == first ? second : first;
-        expectCleanExit(*ended);
+        QVERIFY_ENDS_CLEANLY(*ended);
         QVERIFY2(waitServing(*left, name()), log(*left).right(2000).constData());
         QCOMPARE(lockHolder(), left->processId());
         QCOMPARE(shownBoxes(*first), QStringList());
         QCOMPARE(shownBoxes(*second), QStringList());
         QVERIFY(send("exit", name()));
-        expectCleanExit(*left);
+        QVERIFY_ENDS_CLEANLY(*left);
     }
 
     void aKilledCopyDoesNotBlockTheNextStart()
@@ -826,7 +841,7 @@ private slots:
         auto next = start();
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
         QVERIFY(send("exit", name()));
-        expectCleanExit(*next);
+        QVERIFY_ENDS_CLEANLY(*next);
         QVERIFY(!QFile::exists(lock));
         QVERIFY(!QFile::exists(name()));
     }
@@ -852,7 +867,7 @@ private slots:
         QVERIFY(QFile::remove(settings));
         QVERIFY(QFile::remove(presets));
         p->terminate();
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
         QVERIFY(log(*p).contains("system quit requested"));
         QVERIFY(QFile::exists(settings));
         QVERIFY(QFile::exists(presets));
