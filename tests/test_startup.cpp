@@ -640,9 +640,9 @@ private slots:
 
         auto next = start();
         QTRY_VERIFY_WITH_TIMEOUT(closed > 0 || !heard.isEmpty(), kDeadline);
+        QVERIFY2(heard.isEmpty(), heard.constData());
         QVERIFY_ENDS_CLEANLY(*holder);
         QVERIFY(log(*holder).contains(takenLine("exit")));
-        QVERIFY2(heard.isEmpty(), heard.constData());
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
         QVERIFY(shownBoxes(*next).isEmpty());
         QVERIFY(heard.isEmpty());
