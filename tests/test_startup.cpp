@@ -238,12 +238,17 @@ class TestStartup : public QObject
         return false;
     }
 
-    // Waits until `p` ends or shows a box (it would wait for that for ever);
-    // true where it ended by itself with code 0.
-    static bool endsCleanly(QProcess& p)
+    // Waits until `p` ends; true where it ended by itself with code 0. No
+    // copy waits while a running one shows a box: that one gave up on `p`,
+    // or `p` would wait for its own box for ever.
+    bool endsCleanly(QProcess& p) const
     {
+        const auto showsABox = [this] {
+            return std::any_of(children.cbegin(), children.cend(),
+                [](const auto& c) { return c->state() != QProcess::NotRunning && keptOut(*c); });
+        };
         QDeadlineTimer deadline(kDeadline);
-        while (isWaiting(p) && !deadline.hasExpired())
+        while (p.state() != QProcess::NotRunning && !showsABox() && !deadline.hasExpired())
             QTest::qWait(50);
         return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit
             && p.exitCode() == 0;
@@ -263,8 +268,13 @@ class TestStartup : public QObject
     // The name such a copy listens on first.
     QString nameSeenWith(const QString& kind) const
     {
-        const QStringList names = single_instance::serverNamesFor(dir->path());
-        return kind == "set" ? names.first() : names.last();
+        if (kind == "set")
+            return name();
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString own = name();
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        return own;
     }
 
     QStringList presetFiles() const
@@ -966,12 +976,8 @@ private slots:
     // under /tmp that no one else may enter.
     void withoutARuntimeFolderAPrivateFolderInTmp()
     {
-        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_RUNTIME_DIR");
-        const QString name = single_instance::serverNameFor(dir->path());
-        qputenv("XDG_RUNTIME_DIR", runtime);
         const QString own = QStringLiteral("/tmp/QuorvelVesk-%1").arg(::geteuid());
-        QCOMPARE(QFileInfo(name).path(), own);
+        QCOMPARE(QFileInfo(nameSeenWith("unset")).path(), own);
         struct stat info;
         QCOMPARE(::lstat(QFile::encodeName(own).constData(), &info), 0);
         QVERIFY(S_ISDIR(info.st_mode));
