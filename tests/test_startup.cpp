@@ -260,8 +260,10 @@ class TestStartup : public QObject
     QProcess* startWithRuntime(const QString& kind)
     {
         QProcessEnvironment extra;
+        // Qt makes a missing runtime folder where it can; not in a folder
+        // that is missing too.
         if (kind == "missing")
-            extra.insert("XDG_RUNTIME_DIR", dir->filePath("no-such-folder"));
+            extra.insert("XDG_RUNTIME_DIR", dir->filePath("no-such-folder/run"));
         return start(
             extra, {}, kind == "unset" ? QStringList { "XDG_RUNTIME_DIR" } : QStringList());
     }
