@@ -802,8 +802,21 @@ private slots:
         for (const QString& path : presetFiles())
             QVERIFY(QFile::remove(path));
         QVERIFY(QFile::remove(dir->filePath(single_instance::kLockFileName)));
+        // Slow to quit: stopped until the new start has been seen waiting.
+        QCOMPARE(::kill(pid_t(old->processId()), SIGSTOP), 0);
+        FileOpens reads(dir->filePath("EQ_systemsetting_file.QVconfig"));
+        QVERIFY(reads.isValid());
 
         auto next = start();
+        QTRY_VERIFY_WITH_TIMEOUT(log(*next).contains("without its lock file to quit")
+                || next->state() != QProcess::Running,
+            kDeadline);
+        // Nothing to wait for but time: a start that did not wait would have
+        // read the settings and built its window by then.
+        QTest::qWait(3000);
+        QCOMPARE(reads.count(), 0);
+        QVERIFY(!log(*next).contains("load font"));
+        QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
         QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
