@@ -839,7 +839,7 @@ private slots:
         QProcessEnvironment slow;
         slow.insert(single_instance::kStaleLockDelayVariable, "2000");
         auto first = start(slow);
-        QTest::qWait(500); // the spacing of the starts: both read the old record
+        QTest::qWait(100); // the spacing of the starts: both read the old record
         auto second = start(slow);
         QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*first) || !isWaiting(*second), kDeadline);
         QProcess* ended = isWaiting(*first) ? second : first;
