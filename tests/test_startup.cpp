@@ -757,37 +757,39 @@ private slots:
     }
 
     // Copies of one folder reach each other whatever runtime folder their
-    // sessions see: the newest is left running, and no box shows.
+    // sessions see: each start ends the copy before it, and no box shows.
+    // The two chains start copies in every order of two different sessions.
     void copiesWhateverTheRuntimeFolder_data()
     {
-        QTest::addColumn<QString>("first");
-        QTest::addColumn<QString>("second");
-        const QStringList kinds { "set", "unset", "missing" };
-        for (const QString& first : kinds)
-            for (const QString& second : kinds)
-                if (first != second)
-                    QTest::addRow("%s, then %s", qPrintable(first), qPrintable(second))
-                        << first << second;
+        QTest::addColumn<QStringList>("sessions");
+        QTest::newRow("set, unset, missing, set")
+            << QStringList { "set", "unset", "missing", "set" };
+        QTest::newRow("set, missing, unset, set")
+            << QStringList { "set", "missing", "unset", "set" };
     }
     void copiesWhateverTheRuntimeFolder()
     {
-        QFETCH(QString, first);
-        QFETCH(QString, second);
-        auto older = startWithRuntime(first);
-        QVERIFY2(waitServing(*older, nameSeenWith(first)), log(*older).right(2000).constData());
-        auto newer = startWithRuntime(second);
+        QFETCH(QStringList, sessions);
+        QProcess* older = startWithRuntime(sessions.first());
+        QVERIFY2(waitServing(*older, nameSeenWith(sessions.first())),
+            log(*older).right(2000).constData());
+        for (const QString& session : sessions.mid(1)) {
+            QProcess* newer = startWithRuntime(session);
+            QVERIFY_ENDS_CLEANLY(*older);
+            QVERIFY(log(*older).contains(takenLine("exit")));
+            QVERIFY2(
+                waitServing(*newer, nameSeenWith(session)), log(*newer).right(2000).constData());
+            QLocalSocket client;
+            client.connectToServer(nameSeenWith(session));
+            QVERIFY(client.waitForConnected(kDeadline));
+            QCOMPARE(single_instance::peerOf(client).pid, newer->processId());
+            client.abort();
+            QCOMPARE(shownBoxes(*older), QStringList());
+            QCOMPARE(shownBoxes(*newer), QStringList());
+            older = newer;
+        }
+        QVERIFY(send("exit", nameSeenWith(sessions.last())));
         QVERIFY_ENDS_CLEANLY(*older);
-        QVERIFY(log(*older).contains(takenLine("exit")));
-        QVERIFY2(waitServing(*newer, nameSeenWith(second)), log(*newer).right(2000).constData());
-        QLocalSocket client;
-        client.connectToServer(nameSeenWith(second));
-        QVERIFY(client.waitForConnected(kDeadline));
-        QCOMPARE(single_instance::peerOf(client).pid, newer->processId());
-        client.abort();
-        QCOMPARE(shownBoxes(*older), QStringList());
-        QCOMPARE(shownBoxes(*newer), QStringList());
-        QVERIFY(send("exit", nameSeenWith(second)));
-        QVERIFY_ENDS_CLEANLY(*newer);
     }
 
     // The lock file of a running copy is removed (by hand, or the folder is
