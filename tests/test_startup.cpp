@@ -3,6 +3,7 @@
 // the single-instance server in this process.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,8 +26,10 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -42,7 +45,10 @@
 
 namespace {
 
-using testsupport::kProgramDeadlineMs;
+// Every wait on the program follows its own timers: a start waits up to 30 s
+// for each copy that holds its folder.
+constexpr int kDeadline = testsupport::kSingleInstanceDeadlineMs;
+static_assert(kDeadline >= 3 * single_instance::kWaitMs);
 
 // Shared libraries this test runs with that a preloaded library needs ahead
 // of it (the sanitizer runtimes of a sanitized build).
@@ -155,11 +161,16 @@ QByteArray presetFile(const QString& name)
 
 } // namespace
 
+// A failing check ends the test function, so a row that broke reports at
+// once instead of waiting out every later bound.
+#define QVERIFY_ENDS_CLEANLY(p) QVERIFY2(endsCleanly(p), log(p).right(2000).constData())
+
 class TestStartup : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QTemporaryDir> boxLogs;
     QString program;
     // Every program a test starts; none outlives its test, passed or failed.
     std::vector<std::unique_ptr<QProcess>> children;
@@ -170,10 +181,14 @@ class TestStartup : public QObject
 
     // Starts the program (the copy in `dir` unless another is given); it runs
     // unless its state says otherwise. `extra` adds to its environment or
-    // overrides it.
-    QProcess* start(const QProcessEnvironment& extra = {}, const QString& path = QString())
+    // overrides it; `unset` takes variables out of it.
+    QProcess* start(const QProcessEnvironment& extra = {}, const QString& path = QString(),
+        const QStringList& unset = {})
     {
         QProcess* p = children.emplace_back(std::make_unique<QProcess>()).get();
+        // The boxes it shows, as they appear.
+        const QString boxes = boxLogs->filePath(QStringLiteral("%1.json").arg(children.size()));
+        p->setProperty("boxes", boxes);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QStringList preload = sanitizerRuntimes();
         preload << SIMHID_PRELOAD_PATH;
@@ -181,22 +196,39 @@ class TestStartup : public QObject
         env.insert("QT_FORCE_STDERR_LOGGING", "1");
         if (!env.contains("QT_QPA_PLATFORM"))
             env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SIMHID_SHOWN_BOXES", boxes);
         env.insert(extra);
+        for (const QString& name : unset)
+            env.remove(name);
         p->setProcessEnvironment(env);
         const QString copy = path.isEmpty() ? program : path;
         p->setWorkingDirectory(QFileInfo(copy).path());
         p->start(copy, {});
-        p->waitForStarted(kProgramDeadlineMs);
+        p->waitForStarted(kDeadline);
         return p;
     }
 
-    // True once `p` has given up waiting for a copy that holds its folder.
-    static bool keptOut(QProcess& p) { return log(p).contains("this copy does not start"); }
+    // The texts of the message boxes `p` has shown, in order.
+    static QStringList shownBoxes(const QProcess& p)
+    {
+        QFile file(p.property("boxes").toString());
+        QStringList texts;
+        if (!file.open(QIODevice::ReadOnly))
+            return texts;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                texts << QJsonDocument::fromJson(line).object().value("text").toString();
+        return texts;
+    }
+
+    // True once `p` shows a box: it has given up waiting for a copy that
+    // holds its folder.
+    static bool keptOut(const QProcess& p) { return !shownBoxes(p).isEmpty(); }
 
     // Waits until `p` listens on `name`; false when it ends or is kept out first.
     static bool waitServing(QProcess& p, const QString& name)
     {
-        QDeadlineTimer deadline(kProgramDeadlineMs);
+        QDeadlineTimer deadline(kDeadline);
         while (!deadline.hasExpired() && p.state() != QProcess::NotRunning && !keptOut(p)) {
             if (answering(name))
                 return true;
@@ -205,14 +237,135 @@ class TestStartup : public QObject
         return false;
     }
 
-    static void expectCleanExit(QProcess& p)
+    // Waits until `p` ends; true where it ended by itself with code 0. No
+    // copy waits while a running one shows a box: that one gave up on `p`,
+    // or `p` would wait for its own box for ever.
+    bool endsCleanly(QProcess& p) const
     {
-        // One that shows a box would wait for it for ever.
-        QTRY_VERIFY2_WITH_TIMEOUT(p.state() == QProcess::NotRunning || keptOut(p),
-            log(p).right(2000).constData(), kProgramDeadlineMs);
-        QVERIFY2(p.state() == QProcess::NotRunning, log(p).right(2000).constData());
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        const auto showsABox = [this] {
+            return std::any_of(children.cbegin(), children.cend(),
+                [](const auto& c) { return c->state() != QProcess::NotRunning && keptOut(*c); });
+        };
+        QDeadlineTimer deadline(kDeadline);
+        while (p.state() != QProcess::NotRunning && !showsABox() && !deadline.hasExpired())
+            QTest::qWait(50);
+        return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+    }
+
+    // A copy whose session sees the runtime folder as `kind`: "set" (a login
+    // session's, as this test's), "unset" (cron, env -i) or "missing" (naming
+    // a folder that does not exist).
+    QProcess* startWithRuntime(const QString& kind)
+    {
+        QProcessEnvironment extra;
+        // Qt makes a missing runtime folder where it can; not in a folder
+        // that is missing too.
+        if (kind == "missing")
+            extra.insert("XDG_RUNTIME_DIR", dir->filePath("no-such-folder/run"));
+        return start(
+            extra, {}, kind == "unset" ? QStringList { "XDG_RUNTIME_DIR" } : QStringList());
+    }
+    // The name such a copy listens on first.
+    QString nameSeenWith(const QString& kind) const
+    {
+        if (kind == "set")
+            return name();
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        qunsetenv("XDG_RUNTIME_DIR");
+        const QString own = name();
+        qputenv("XDG_RUNTIME_DIR", runtime);
+        return own;
+    }
+
+    QStringList presetFiles() const
+    {
+        return { dir->filePath("Workspace_Config/EQ_config.QVconfig"),
+            dir->filePath("Workspace_Config/EQ_config_R.QVconfig") };
+    }
+    // Both preset files of the copy in `dir` hold one preset, "Mine".
+    bool seedPresets() const
+    {
+        if (!QDir(dir->path()).mkpath("Workspace_Config"))
+            return false;
+        for (const QString& path : presetFiles()) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(presetFile("Mine")) <= 0)
+                return false;
+        }
+        return true;
+    }
+    bool presetsKept() const
+    {
+        QFile saved(presetFiles().first());
+        return saved.open(QIODevice::ReadOnly) && saved.readAll().contains("\"Mine\"");
+    }
+
+    // The process the folder's lock file names.
+    qint64 lockHolder() const
+    {
+        qint64 pid = 0;
+        QLockFile(dir->filePath(single_instance::kLockFileName))
+            .getLockInfo(&pid, nullptr, nullptr);
+        return pid;
+    }
+
+    // A lock record as a start writes it, naming `pid` running `program`.
+    static bool writeLockRecord(const QString& path, qint64 pid, const QString& program)
+    {
+        QFile lock(path);
+        return lock.open(QIODevice::WriteOnly)
+            && lock.write(QByteArray::number(pid) + '\n' + program.toUtf8() + '\n'
+                   + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId()
+                   + '\n' + QSysInfo::bootUniqueId() + '\n')
+            > 0;
+    }
+
+    // A process that holds a lock file at `path` as a copy of this folder
+    // would (its program lies in the folder, it keeps the file locked, the
+    // record names it) but never listens: a copy of sleep, which took the
+    // lock before it started. -1 where it could not be made.
+    pid_t holdLockSilently(const QString& path) const
+    {
+        const QString holder = dir->filePath("holder");
+        if (!QFile::copy("/usr/bin/sleep", holder))
+            return -1;
+        const QByteArray file = QFile::encodeName(path);
+        const QByteArray program = QFile::encodeName(holder);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Left open across the exec, so the locks stay.
+            const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0644);
+            struct flock whole
+            {
+            };
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
+                ::_exit(2);
+            (void)!::write(ready[1], "L", 1);
+            ::execl(program.constData(), "holder", "1000", nullptr);
+            ::_exit(3);
+        }
+        ::close(ready[1]);
+        char c = 0;
+        const bool locked = child > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        if (locked && writeLockRecord(path, child, "holder"))
+            return child;
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        return -1;
+    }
+
+    static bool isWaiting(const QProcess& p)
+    {
+        return p.state() != QProcess::NotRunning && !keptOut(p);
     }
 
     static QProcessEnvironment withTmpdir(const QString& tmpdir)
@@ -220,6 +373,36 @@ class TestStartup : public QObject
         QProcessEnvironment env;
         env.insert("TMPDIR", tmpdir);
         return env;
+    }
+
+    // What may lie where a private folder is wanted, and whether it is one.
+    static void plantedFolders()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("safe");
+        QTest::newRow("missing") << "" << false;
+        QTest::newRow("this user's, 0700") << "0700" << true;
+        QTest::newRow("others may enter") << "0711" << false;
+        QTest::newRow("a link to a private folder") << "link" << false;
+        QTest::newRow("a file") << "file" << false;
+        QTest::newRow("another user's") << "nobody" << false;
+    }
+    void plant(const QString& planted, const QString& path)
+    {
+        const QByteArray native = QFile::encodeName(path);
+        if (planted == "0700" || planted == "0711" || planted == "nobody") {
+            QVERIFY(QDir().mkdir(path));
+            QCOMPARE(::chmod(native.constData(), planted == "0711" ? 0711 : 0700), 0);
+            if (planted == "nobody")
+                QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
+        } else if (planted == "link") {
+            QVERIFY(QDir().mkdir(dir->filePath("elsewhere")));
+            QCOMPARE(::chmod(QFile::encodeName(dir->filePath("elsewhere")).constData(), 0700), 0);
+            QVERIFY(QFile::link(dir->filePath("elsewhere"), path));
+        } else if (planted == "file") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
     }
 
 private slots:
@@ -230,7 +413,7 @@ private slots:
                 continue;
             ::kill(pid_t(p->processId()), SIGCONT); // one a test stopped
             p->kill();
-            p->waitForFinished(kProgramDeadlineMs);
+            p->waitForFinished(kDeadline);
         }
         children.clear();
     }
@@ -239,6 +422,8 @@ private slots:
     {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
+        boxLogs = std::make_unique<QTemporaryDir>();
+        QVERIFY(boxLogs->isValid());
         QVERIFY2(!answering(name()), "an instance is still listening");
         program = dir->filePath("QuorvelVesk");
         QVERIFY(QFile::copy(PROGRAM_PATH, program));
@@ -250,14 +435,14 @@ private slots:
         QVERIFY2(waitServing(*first, name()), log(*first).right(2000).constData());
         auto second = start();
         QCOMPARE(second->state(), QProcess::Running);
-        expectCleanExit(*first);
+        QVERIFY_ENDS_CLEANLY(*first);
         QVERIFY(log(*first).contains("load font"));
 
         // The newer instance takes over the name.
         QVERIFY2(waitServing(*second, name()), log(*second).right(2000).constData());
         QVERIFY(QFile::exists(dir->filePath("EQ_systemsetting_file.QVconfig")));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*second);
+        QVERIFY_ENDS_CLEANLY(*second);
     }
 
     // The server logs every message it takes; only after that line may the
@@ -271,12 +456,11 @@ private slots:
                  QByteArray("Exit"), QByteArray("hello"), QByteArray(), QByteArray("Activate") }) {
             QVERIFY2(send(word, name()), word.constData());
             QTRY_VERIFY_WITH_TIMEOUT(
-                log(*p).contains(takenLine(word)) || p->state() == QProcess::NotRunning,
-                kProgramDeadlineMs);
+                log(*p).contains(takenLine(word)) || p->state() == QProcess::NotRunning, kDeadline);
             QVERIFY2(log(*p).contains(takenLine(word)), log(*p).right(2000).constData());
         }
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
         QVERIFY(log(*p).contains(takenLine("exit")));
     }
 
@@ -294,23 +478,23 @@ private slots:
         auto p = start();
         QTRY_VERIFY_WITH_TIMEOUT(
             log(*p).contains("asked the copy running from") || p->state() != QProcess::Running,
-            kProgramDeadlineMs);
+            kDeadline);
         // While it waits, the program looks at the lock again and again, and
         // each look reads the holder's record from it. Many looks after the
         // "exit" mean a program that did not wait would have gone on by now.
         const int asked = looks.count();
         QTRY_VERIFY_WITH_TIMEOUT(
-            looks.count() >= asked + 10 || log(*p).contains("load font"), kProgramDeadlineMs);
+            looks.count() >= asked + 10 || log(*p).contains("load font"), kDeadline);
         QVERIFY(!log(*p).contains("load font"));
         QCOMPARE(p->state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
-        expectCleanExit(*old);
+        QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
         QVERIFY(!keptOut(*p));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
     }
 
     // Starts in quick succession, as from a double click on a launcher: each
@@ -341,7 +525,7 @@ private slots:
         for (QProcess* older : copies) {
             if (older == newest)
                 continue;
-            expectCleanExit(*older);
+            QVERIFY_ENDS_CLEANLY(*older);
             QVERIFY2(!keptOut(*older), log(*older).right(2000).constData());
             // One that built its window ended on the "exit" of a newer start.
             if (log(*older).contains("load font"))
@@ -360,35 +544,121 @@ private slots:
         client.abort();
         QVERIFY(!keptOut(*newest));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*newest);
+        QVERIFY_ENDS_CLEANLY(*newest);
     }
 
-    // A holder asked to close that still holds the folder when the wait ends
-    // (stopped here; slow in its quit hook would be the same): the new start
-    // says the copy is still closing and does not start. Continued, the old
-    // copy still takes the "exit" and quits, and the next start runs.
-    void aHolderStillClosingAtTheEndOfTheWait()
+    // A start that cannot take its folder over says why in its box. A holder
+    // asked to close that still holds the folder when the wait ends (stopped
+    // here; slow in its quit hook would be the same) is still closing.
+    // Where the folder passes to a copy that never answers after the first
+    // holder was asked, that copy could not be asked, and it gets the whole
+    // wait of its own however long the start waited for the first. The
+    // first holder still listens, but "exit" is for the holder alone.
+    void refusalBoxSaysWhy_data()
     {
+        QTest::addColumn<bool>("holderChanges");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("the holder is still closing")
+            << false
+            << QStringLiteral(
+                   "QuorvelVesk is running from this folder. It was asked to close and is still "
+                   "closing. Start the program again in a moment.\n\n"
+                   "本文件夹中运行的程序已被请求关闭，目前在关闭中。请过一会后重新启动本程序。");
+        QTest::newRow("the holder changes to a copy that never answers")
+            << true
+            << QStringLiteral(
+                   "QuorvelVesk is already running from this folder and did not close. So that "
+                   "no preset is lost, this copy does not start. Close the running copy (it may "
+                   "belong to another user), then start the program again.\n\n"
+                   "本文件夹中已有程序在运行，未关闭。为不丢失配置，本程序不启动。"
+                   "请关闭已在运行的程序（或其他用户的程序）后重新启动。");
+    }
+    void refusalBoxSaysWhy()
+    {
+        QFETCH(bool, holderChanges);
+        QFETCH(QString, box);
+        const QString lock = dir->filePath(single_instance::kLockFileName);
         auto old = start();
         QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
+        // Started before the refused start, so that one would not yield to it.
+        const pid_t silent = holderChanges ? holdLockSilently(lock + ".next") : 0;
+        auto endSilent = qScopeGuard([silent] {
+            if (silent > 0) {
+                ::kill(silent, SIGKILL);
+                ::waitpid(silent, nullptr, 0);
+            }
+        });
+        QVERIFY(silent >= 0);
         QCOMPARE(::kill(pid_t(old->processId()), SIGSTOP), 0);
 
         auto refused = start();
         QTRY_VERIFY_WITH_TIMEOUT(
-            keptOut(*refused) || refused->state() != QProcess::Running, kProgramDeadlineMs);
-        QVERIFY2(log(*refused).contains("is still closing"), log(*refused).right(2000).constData());
+            log(*refused).contains("asked the copy running from") || !isWaiting(*refused),
+            kDeadline);
+        QElapsedTimer sinceChange;
+        if (holderChanges) {
+            // The spacing that shows a start giving up too soon: a third of
+            // its wait is gone when the holder changes.
+            QTest::qWait(single_instance::kWaitMs / 3);
+            QCOMPARE(::rename(QFile::encodeName(lock + ".next").constData(),
+                         QFile::encodeName(lock).constData()),
+                0);
+            sinceChange.start();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*refused), kDeadline);
+        QCOMPARE(shownBoxes(*refused), QStringList { box });
+        if (holderChanges)
+            QVERIFY2(sinceChange.elapsed() >= single_instance::kWaitMs,
+                qPrintable(QStringLiteral("gave up %1 ms after the holder changed")
+                               .arg(sinceChange.elapsed())));
         refused->kill(); // its box is open
-        QVERIFY(refused->waitForFinished(kProgramDeadlineMs));
+        QVERIFY(refused->waitForFinished(kDeadline));
 
+        // Continued, the old copy still takes the one "exit" and quits.
         QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
-        expectCleanExit(*old);
+        QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
-
+        if (holderChanges)
+            return;
         auto next = start();
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
         QVERIFY(!log(*next).contains("asked the copy"));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*next);
+        QVERIFY_ENDS_CLEANLY(*next);
+    }
+
+    // The name is taken by something else of this user that is no copy
+    // holding the folder (as by a program of the user's own): it hears
+    // nothing, and the holder is still reached through its other name.
+    void exitReachesOnlyTheHolder()
+    {
+        auto holder = start();
+        QVERIFY2(waitServing(*holder, name()), log(*holder).right(2000).constData());
+        QLocalServer other;
+        QByteArray heard;
+        int closed = 0;
+        connect(&other, &QLocalServer::newConnection, this, [&] {
+            while (QLocalSocket* c = other.nextPendingConnection()) {
+                connect(c, &QLocalSocket::readyRead, this, [&heard, c] { heard += c->readAll(); });
+                connect(c, &QLocalSocket::disconnected, this, [&heard, &closed, c] {
+                    heard += c->readAll();
+                    ++closed;
+                });
+            }
+        });
+        QLocalServer::removeServer(name());
+        QVERIFY(other.listen(name()));
+
+        auto next = start();
+        QTRY_VERIFY_WITH_TIMEOUT(closed > 0 || !heard.isEmpty(), kDeadline);
+        QVERIFY2(heard.isEmpty(), heard.constData());
+        QVERIFY_ENDS_CLEANLY(*holder);
+        QVERIFY(log(*holder).contains(takenLine("exit")));
+        QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
+        QVERIFY(shownBoxes(*next).isEmpty());
+        QVERIFY(heard.isEmpty());
+        QVERIFY(send("exit", name()));
+        QVERIFY_ENDS_CLEANLY(*next);
     }
 
     // A lock left by a killed copy whose process id now belongs to a live
@@ -405,11 +675,8 @@ private slots:
         const QString otherName = nameIn(otherFolder.path());
         QVERIFY2(waitServing(*other, otherName), log(*other).right(2000).constData());
 
-        QFile lock(dir->filePath(single_instance::kLockFileName));
-        QVERIFY(lock.open(QIODevice::WriteOnly));
-        lock.write(QByteArray::number(other->processId()) + "\nQuorvelVesk\n"
-            + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n');
-        lock.close();
+        QVERIFY(writeLockRecord(
+            dir->filePath(single_instance::kLockFileName), other->processId(), "QuorvelVesk"));
 
         auto p = start();
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
@@ -419,11 +686,11 @@ private slots:
         QVERIFY(!log(*p).contains("asked the copy"));
 
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
         QCOMPARE(other->state(), QProcess::Running);
         QVERIFY(!log(*other).contains(takenLine("exit")));
         QVERIFY(send("exit", otherName));
-        expectCleanExit(*other);
+        QVERIFY_ENDS_CLEANLY(*other);
     }
 
     // A copy whose program file was replaced while it runs (an update) is
@@ -436,12 +703,12 @@ private slots:
         QVERIFY(QFile::copy(PROGRAM_PATH, program));
 
         auto p = start();
-        expectCleanExit(*old);
+        QVERIFY_ENDS_CLEANLY(*old);
         QVERIFY(log(*old).contains(takenLine("exit")));
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
         QVERIFY(log(*p).contains("asked the copy running from"));
         QVERIFY(send("exit", name()));
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
     }
 
     // Copies find each other by the folder they run from, whatever TMPDIR
@@ -454,15 +721,7 @@ private slots:
         const QString otherProgram = otherFolder.filePath("QuorvelVesk");
         QVERIFY(QFile::copy(PROGRAM_PATH, otherProgram));
 
-        QVERIFY(QDir(dir->path()).mkdir("Workspace_Config"));
-        const QString left = dir->filePath("Workspace_Config/EQ_config.QVconfig");
-        const QString right = dir->filePath("Workspace_Config/EQ_config_R.QVconfig");
-        for (const QString& path : { left, right }) {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.write(presetFile("Mine")) > 0);
-        }
-
+        QVERIFY(seedPresets());
         auto first = start(withTmpdir(tmp1.path()));
         QVERIFY2(waitServing(*first, name()), log(*first).right(2000).constData());
         auto elsewhere = start(withTmpdir(tmp1.path()), otherProgram);
@@ -471,32 +730,128 @@ private slots:
 
         // The preset now lives only in the first copy's memory; it writes
         // the whole file again when it quits.
-        QVERIFY(QFile::remove(left));
-        QVERIFY(QFile::remove(right));
+        for (const QString& path : presetFiles())
+            QVERIFY(QFile::remove(path));
 
         auto second = start(withTmpdir(tmp2.path()));
         QTRY_VERIFY_WITH_TIMEOUT(
-            first->state() == QProcess::NotRunning || keptOut(*second), kProgramDeadlineMs);
+            first->state() == QProcess::NotRunning || keptOut(*second), kDeadline);
         QVERIFY2(!keptOut(*second), "the first copy did not quit");
-        expectCleanExit(*first);
+        QVERIFY_ENDS_CLEANLY(*first);
         QVERIFY2(waitServing(*second, name()), log(*second).right(2000).constData());
 
         // The copy in the other folder still runs and has heard nothing so far.
         QVERIFY(send("Activate", elsewhereName));
         QTRY_VERIFY_WITH_TIMEOUT(log(*elsewhere).contains(takenLine("Activate"))
                 || elsewhere->state() == QProcess::NotRunning,
-            kProgramDeadlineMs);
+            kDeadline);
         QVERIFY(log(*elsewhere).contains(takenLine("Activate")));
         QVERIFY(!log(*elsewhere).contains(takenLine("exit")));
 
         QVERIFY(send("exit", name()));
-        expectCleanExit(*second);
+        QVERIFY_ENDS_CLEANLY(*second);
         QVERIFY(send("exit", elsewhereName));
-        expectCleanExit(*elsewhere);
+        QVERIFY_ENDS_CLEANLY(*elsewhere);
+        QVERIFY2(presetsKept(), "the first copy's preset was lost");
+    }
 
-        QFile saved(left);
-        QVERIFY(saved.open(QIODevice::ReadOnly));
-        QVERIFY2(saved.readAll().contains("\"Mine\""), "the first copy's preset was lost");
+    // Copies of one folder reach each other whatever runtime folder their
+    // sessions see: each start ends the copy before it, and no box shows.
+    // The two chains start copies in every order of two different sessions.
+    void copiesWhateverTheRuntimeFolder_data()
+    {
+        QTest::addColumn<QStringList>("sessions");
+        QTest::newRow("set, unset, missing, set")
+            << QStringList { "set", "unset", "missing", "set" };
+        QTest::newRow("set, missing, unset, set")
+            << QStringList { "set", "missing", "unset", "set" };
+    }
+    void copiesWhateverTheRuntimeFolder()
+    {
+        QFETCH(QStringList, sessions);
+        QProcess* older = startWithRuntime(sessions.first());
+        QVERIFY2(waitServing(*older, nameSeenWith(sessions.first())),
+            log(*older).right(2000).constData());
+        for (const QString& session : sessions.mid(1)) {
+            QProcess* newer = startWithRuntime(session);
+            QVERIFY_ENDS_CLEANLY(*older);
+            QVERIFY(log(*older).contains(takenLine("exit")));
+            QVERIFY2(
+                waitServing(*newer, nameSeenWith(session)), log(*newer).right(2000).constData());
+            QLocalSocket client;
+            client.connectToServer(nameSeenWith(session));
+            QVERIFY(client.waitForConnected(kDeadline));
+            QCOMPARE(single_instance::peerOf(client).pid, newer->processId());
+            client.abort();
+            QCOMPARE(shownBoxes(*older), QStringList());
+            QCOMPARE(shownBoxes(*newer), QStringList());
+            older = newer;
+        }
+        QVERIFY(send("exit", nameSeenWith(sessions.last())));
+        QVERIFY_ENDS_CLEANLY(*older);
+    }
+
+    // The lock file of a running copy is removed (by hand, or the folder is
+    // unpacked anew): the next start takes the lock, still asks the copy on
+    // the folder's names to quit, and reads the files only once it has ended
+    // and saved. The old copy leaves the new copy's lock file in place.
+    void aCopyWhoseLockFileWasRemovedIsAsked()
+    {
+        QVERIFY(seedPresets());
+        auto old = start();
+        QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
+        for (const QString& path : presetFiles())
+            QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::remove(dir->filePath(single_instance::kLockFileName)));
+        // Slow to quit: stopped until the new start has been seen waiting.
+        QCOMPARE(::kill(pid_t(old->processId()), SIGSTOP), 0);
+        FileOpens reads(dir->filePath("EQ_systemsetting_file.QVconfig"));
+        QVERIFY(reads.isValid());
+
+        auto next = start();
+        QTRY_VERIFY_WITH_TIMEOUT(log(*next).contains("without its lock file to quit")
+                || next->state() != QProcess::Running,
+            kDeadline);
+        // Nothing to wait for but time: a start that did not wait would have
+        // read the settings and built its window by then.
+        QTest::qWait(3000);
+        QCOMPARE(reads.count(), 0);
+        QVERIFY(!log(*next).contains("load font"));
+        QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
+        QVERIFY_ENDS_CLEANLY(*old);
+        QVERIFY(log(*old).contains(takenLine("exit")));
+        QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
+        QCOMPARE(lockHolder(), next->processId());
+        QCOMPARE(shownBoxes(*next), QStringList());
+        QVERIFY(send("exit", name()));
+        QVERIFY_ENDS_CLEANLY(*next);
+        QVERIFY2(presetsKept(), "the new copy read the files before the old one saved");
+    }
+
+    // Two starts race over a lock whose record names a live process that is
+    // no copy from this folder (this test), with time between re-reading the
+    // record and removing the file: the later one must not remove the lock
+    // the earlier one made in its place. One copy is left, holding the lock.
+    void startsRacingOverAStaleLock()
+    {
+        QVERIFY(writeLockRecord(dir->filePath(single_instance::kLockFileName),
+            QCoreApplication::applicationPid(),
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+        QProcessEnvironment slow;
+        slow.insert(single_instance::kStaleLockDelayVariable, "2000");
+        auto first = start(slow);
+        QTest::qWait(100); // the spacing of the starts: both read the old record
+        auto second = start(slow);
+        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*first) || !isWaiting(*second), kDeadline);
+        QProcess* ended = isWaiting(*first) ? second : first;
+        QProcess* left = ended == first ? second : first;
+        QVERIFY_ENDS_CLEANLY(*ended);
+        QVERIFY2(waitServing(*left, name()), log(*left).right(2000).constData());
+        QCOMPARE(lockHolder(), left->processId());
+        QCOMPARE(shownBoxes(*first), QStringList());
+        QCOMPARE(shownBoxes(*second), QStringList());
+        QVERIFY(send("exit", name()));
+        QVERIFY_ENDS_CLEANLY(*left);
     }
 
     void aKilledCopyDoesNotBlockTheNextStart()
@@ -504,7 +859,7 @@ private slots:
         auto killed = start();
         QVERIFY(waitServing(*killed, name()));
         killed->kill();
-        QVERIFY(killed->waitForFinished(kProgramDeadlineMs));
+        QVERIFY(killed->waitForFinished(kDeadline));
         const QString lock = dir->filePath(single_instance::kLockFileName);
         QVERIFY(QFile::exists(lock));
         QVERIFY(QFile::exists(name()));
@@ -512,7 +867,7 @@ private slots:
         auto next = start();
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
         QVERIFY(send("exit", name()));
-        expectCleanExit(*next);
+        QVERIFY_ENDS_CLEANLY(*next);
         QVERIFY(!QFile::exists(lock));
         QVERIFY(!QFile::exists(name()));
     }
@@ -529,8 +884,8 @@ private slots:
         QProcessEnvironment env;
         env.insert("QV_UPDATE_BASE_URL", QStringLiteral("http://127.0.0.1:%1").arg(port));
         auto p = start(env);
-        QTRY_VERIFY2_WITH_TIMEOUT(log(*p).contains("replyFinished  失败"),
-            log(*p).right(2000).constData(), kProgramDeadlineMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            log(*p).contains("replyFinished  失败"), log(*p).right(2000).constData(), kDeadline);
 
         // The quit hook writes the settings and the selected preset back.
         const QString settings = dir->filePath("EQ_systemsetting_file.QVconfig");
@@ -538,7 +893,7 @@ private slots:
         QVERIFY(QFile::remove(settings));
         QVERIFY(QFile::remove(presets));
         p->terminate();
-        expectCleanExit(*p);
+        QVERIFY_ENDS_CLEANLY(*p);
         QVERIFY(log(*p).contains("system quit requested"));
         QVERIFY(QFile::exists(settings));
         QVERIFY(QFile::exists(presets));
@@ -637,12 +992,8 @@ private slots:
     // under /tmp that no one else may enter.
     void withoutARuntimeFolderAPrivateFolderInTmp()
     {
-        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-        qunsetenv("XDG_RUNTIME_DIR");
-        const QString name = single_instance::serverNameFor(dir->path());
-        qputenv("XDG_RUNTIME_DIR", runtime);
         const QString own = QStringLiteral("/tmp/QuorvelVesk-%1").arg(::geteuid());
-        QCOMPARE(QFileInfo(name).path(), own);
+        QCOMPARE(QFileInfo(nameSeenWith("unset")).path(), own);
         struct stat info;
         QCOMPARE(::lstat(QFile::encodeName(own).constData(), &info), 0);
         QVERIFY(S_ISDIR(info.st_mode));
@@ -650,19 +1001,37 @@ private slots:
         QCOMPARE(info.st_mode & 07777, mode_t(0700));
     }
 
+    // A runtime folder is used only where it is this user's alone and named
+    // by an absolute path; else the private folder under /tmp is.
+    void runtimeFolderOnlyWhenPrivate_data()
+    {
+        plantedFolders();
+        QTest::newRow("a relative path") << "relative" << false;
+    }
+    void runtimeFolderOnlyWhenPrivate()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, safe);
+        if (planted == "nobody" && ::geteuid() != 0)
+            QSKIP("only root can make a folder for another user");
+        const QString path = dir->filePath("run");
+        plant(planted, path);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
+        qputenv("XDG_RUNTIME_DIR", planted == "relative" ? "run" : QFile::encodeName(path));
+        const QString own = QStringLiteral("/tmp/QuorvelVesk-%1").arg(::geteuid());
+        QCOMPARE(single_instance::socketFolder(), safe ? path : own);
+        // A copy of the folder listens in both where they differ.
+        const QStringList names = single_instance::serverNamesFor(dir->path());
+        QCOMPARE(names.size(), safe ? 2 : 1);
+        QCOMPARE(QFileInfo(names.last()).path(), own);
+    }
+
     // The folder is used only where it is this user's alone; one planted by
     // someone else is left as it is, and the reason is given.
-    void privateFolderCheck_data()
-    {
-        QTest::addColumn<QString>("planted");
-        QTest::addColumn<bool>("safe");
-        QTest::newRow("missing: made") << "" << true;
-        QTest::newRow("this user's, 0700") << "0700" << true;
-        QTest::newRow("others may enter") << "0711" << false;
-        QTest::newRow("a link to a private folder") << "link" << false;
-        QTest::newRow("a file") << "file" << false;
-        QTest::newRow("another user's") << "nobody" << false;
-    }
+    void privateFolderCheck_data() { plantedFolders(); }
     void privateFolderCheck()
     {
         QFETCH(QString, planted);
@@ -671,19 +1040,11 @@ private slots:
             QSKIP("only root can make a folder for another user");
         const QString path = dir->filePath("private");
         const QByteArray native = QFile::encodeName(path);
-        if (planted == "0700" || planted == "0711" || planted == "nobody") {
-            QVERIFY(QDir().mkdir(path));
-            QCOMPARE(::chmod(native.constData(), planted == "0711" ? 0711 : 0700), 0);
-            if (planted == "nobody")
-                QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
-        } else if (planted == "link") {
-            QVERIFY(QDir().mkdir(dir->filePath("elsewhere")));
-            QCOMPARE(::chmod(QFile::encodeName(dir->filePath("elsewhere")).constData(), 0700), 0);
-            QVERIFY(QFile::link(dir->filePath("elsewhere"), path));
-        } else if (planted == "file") {
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        }
+        plant(planted, path);
+        if (QTest::currentTestFailed())
+            return;
+        if (planted.isEmpty())
+            safe = true; // made where it is missing
         struct stat before;
         ::lstat(native.constData(), &before);
 

@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QScopeGuard>
+
+#include <memory>
 
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
@@ -31,9 +34,10 @@ int main(int argc, char* argv[])
     initResources();
 
     // Made first so it is let go of last, once everything has been saved.
-    QLockFile folderLock(appFilePath(single_instance::kLockFileName));
+    auto folderLock = std::make_unique<QLockFile>(appFilePath(single_instance::kLockFileName));
+    const auto letGo = qScopeGuard([&folderLock] { single_instance::letGo(folderLock); });
     QLocalSocket client;
-    const auto takeover = single_instance::takeOver(folderLock, client, appDataDir());
+    const auto takeover = single_instance::takeOver(*folderLock, client, appDataDir());
 
     // A copy started after this one holds the folder: it is the one to run.
     if (takeover == single_instance::Takeover::NewerStart)
@@ -57,10 +61,14 @@ int main(int argc, char* argv[])
 
     single_instance::Server server(&w);
     QString why;
-    const QString name = single_instance::serverNameFor(appDataDir(), &why);
-    if (name.isEmpty())
+    const QStringList names = single_instance::serverNamesFor(appDataDir(), &why);
+    if (names.isEmpty())
         qWarning().noquote() << "single-instance server not started:" << why;
-    else if (server.listen(name) && takeover == single_instance::Takeover::ReadyWithoutLock)
+    else if (!why.isEmpty())
+        qWarning().noquote() << "single-instance server not reachable from other sessions:" << why;
+    for (const QString& name : names)
+        server.listen(name);
+    if (takeover == single_instance::Takeover::ReadyWithoutLock)
         server.keepName();
 
     QObject::connect(&a, &QCoreApplication::aboutToQuit, &w, &MainWindow::onAboutToQuit);

@@ -11,6 +11,7 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
@@ -20,6 +21,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +34,8 @@ namespace single_instance {
 
 namespace {
 
+QString privateTmpFolder() { return QStringLiteral("/tmp/QuorvelVesk-%1").arg(::geteuid()); }
+
 // True while something accepts connections on the name.
 bool isAnswering(const QString& name)
 {
@@ -41,36 +46,131 @@ bool isAnswering(const QString& name)
     return up;
 }
 
-// One "exit" to the name, only to a server of this user and, where `holder`
-// is given, only to that process; true when it was sent.
-bool sendExit(QLocalSocket& client, const QString& name, int waitMs, qint64 holder = -1)
+// Connects `client` to the server on `name` and returns the process behind
+// it (-1 where the system does not say); 0, with `client` closed, where
+// nothing answers or the server is not this user's.
+qint64 connectToOwnServer(QLocalSocket& client, const QString& name, int waitMs)
 {
-    if (name.isEmpty())
-        return false;
     client.abort();
     client.connectToServer(name, QIODevice::ReadWrite);
     if (!client.waitForConnected(std::max(waitMs, 1)))
-        return false;
+        return 0;
     const Peer peer = peerOf(client);
-    if (peer.uid != qint64(::geteuid()) || (holder > 0 && peer.pid != holder)) {
-        // Someone else's server, or not yet the copy that holds the folder:
-        // "exit" is for that copy alone.
+    if (peer.uid != qint64(::geteuid())) {
         client.abort();
-        return false;
+        return 0;
     }
+    return peer.pid;
+}
+
+void sayExit(QLocalSocket& client, int waitMs)
+{
     client.write("exit");
     client.waitForBytesWritten(std::max(waitMs, 1));
     client.disconnectFromServer();
-    return true;
 }
 
-// The process that wrote the lock, as the lock records it.
+// One "exit" on the first of `names` where a server of this user answers
+// and, where `holder` is given, only to that process; true when it was sent.
+bool sendExit(QLocalSocket& client, const QStringList& names, int waitMs, qint64 holder = -1)
+{
+    for (const QString& name : names) {
+        const qint64 pid = connectToOwnServer(client, name, waitMs);
+        if (pid == 0)
+            continue;
+        if (holder > 0 && pid != holder) {
+            // Not yet the copy that holds the folder, or something else of
+            // this user on the name: "exit" is for that copy alone.
+            client.abort();
+            continue;
+        }
+        sayExit(client, waitMs);
+        return true;
+    }
+    return false;
+}
+
+QByteArray readAll(int fd)
+{
+    QByteArray all;
+    char buffer[512];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+        all.append(buffer, n);
+    return all;
+}
+
+// The process that wrote the lock, as the lock records it: its id, program
+// and host, a line each, then the machine's and the boot's ids.
 struct Holder
 {
-    qint64 pid = 0;
+    QByteArray record; // the file's whole text, as read
+    qint64 pid = 0; // 0 where the record is missing, empty or not yet whole
     QString host;
-    bool operator==(const Holder&) const = default;
+    uid_t owner = 0; // the lock file's
+    bool operator==(const Holder& other) const { return record == other.record; }
 };
+
+// Reads record and owner from one opening, so both are of the same file.
+Holder readHolder(const QString& path)
+{
+    Holder holder;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return holder;
+    struct stat file;
+    const bool stated = ::fstat(fd, &file) == 0;
+    holder.record = readAll(fd);
+    ::close(fd);
+    // A start makes the file first and writes its record after: only a record
+    // whose host line is ended is whole.
+    const QList<QByteArray> lines = holder.record.split('\n');
+    bool isNumber = false;
+    const qint64 pid = lines.first().toLongLong(&isNumber);
+    if (!stated || lines.size() < 4 || !isNumber || pid <= 0)
+        return holder;
+    holder.pid = pid;
+    holder.host = QString::fromUtf8(lines.at(2));
+    holder.owner = file.st_uid;
+    return holder;
+}
+
+// Test seam: see kStaleLockDelayVariable.
+void pauseBeforeRemoval()
+{
+    const int ms = qEnvironmentVariableIntValue(kStaleLockDelayVariable);
+    if (ms > 0)
+        QThread::msleep(ms);
+}
+
+// Removes the lock file only while it still holds `judged` and no live
+// process keeps it locked. Starts racing over one stale lock take turns under
+// the side lock Qt's own stale removal takes: otherwise one that judged the
+// old file could remove the lock another start has just made in its place.
+bool removeJudgedLock(const QString& path, const QByteArray& judged)
+{
+    QLockFile turn(path + QStringLiteral(".rmlock"));
+    if (!turn.tryLock(0))
+        return false;
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (readAll(fd) != judged)
+        return false;
+    pauseBeforeRemoval();
+    // A holder keeps both kinds of lock on its file for its whole run, the
+    // second for network file systems.
+    struct flock whole
+    {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
+        return false;
+    return ::unlink(native.constData()) == 0;
+}
 
 enum class Kind {
     Stale, // gone, or a process that cannot have written the lock
@@ -104,38 +204,99 @@ bool startedLater(qint64 pid)
     return theirs > mine || (theirs == mine && pid > ::getpid());
 }
 
-Kind kindOf(const Holder& holder, const QString& folder, uid_t lockOwner)
+// Gone, or a zombie its parent has not reaped yet.
+bool hasEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const QByteArray state = line.mid(line.lastIndexOf(')') + 2, 1);
+    return state.isEmpty() || state == "Z" || state == "X";
+}
+
+enum class Origin {
+    ThisFolder, // its program file lies in the folder
+    Elsewhere, // another folder's program, or gone
+    Unknown, // another user's process, whose program only that user may read
+};
+
+Origin originOf(qint64 pid, const QString& folder)
+{
+    const QByteArray exeLink = "/proc/" + QByteArray::number(pid) + "/exe";
+    char target[4096];
+    const ssize_t length = ::readlink(exeLink.constData(), target, sizeof target - 1);
+    if (length < 0)
+        return errno == ENOENT || errno == ESRCH ? Origin::Elsewhere : Origin::Unknown;
+    QByteArray exe(target, length);
+    // A program file replaced (by an update) while it runs.
+    static const QByteArray deleted = " (deleted)";
+    if (exe.endsWith(deleted))
+        exe.chop(deleted.size());
+    const QString exeFolder = QFileInfo(QFile::decodeName(exe)).path();
+    return exeFolder == QFileInfo(folder).canonicalFilePath() ? Origin::ThisFolder
+                                                              : Origin::Elsewhere;
+}
+
+Kind kindOf(const Holder& holder, const QString& folder)
 {
     if (!holder.host.isEmpty() && holder.host != QSysInfo::machineHostName())
         return Kind::Remote;
     if (holder.pid <= 0 || holder.pid == ::getpid())
         return Kind::Stale;
-    const QByteArray exeLink = "/proc/" + QByteArray::number(holder.pid) + "/exe";
-    char target[4096];
-    const ssize_t length = ::readlink(exeLink.constData(), target, sizeof target - 1);
-    if (length >= 0) {
-        QByteArray exe(target, length);
-        // A program file replaced (by an update) while it runs.
-        static const QByteArray deleted = " (deleted)";
-        if (exe.endsWith(deleted))
-            exe.chop(deleted.size());
-        const QString exeFolder = QFileInfo(QFile::decodeName(exe)).path();
-        if (exeFolder != QFileInfo(folder).canonicalFilePath())
-            return Kind::Stale;
-    } else if (errno == ENOENT || errno == ESRCH) {
+    switch (originOf(holder.pid, folder)) {
+    case Origin::Elsewhere:
         return Kind::Stale;
-    } else {
-        // Another user's process, whose program only that user may read.
+    case Origin::Unknown: {
         // Only a process of the lock file's owner can have written it; one
         // of that user may be a copy from this folder.
         struct stat process;
         const QByteArray dir = "/proc/" + QByteArray::number(holder.pid);
-        if (::stat(dir.constData(), &process) != 0 || process.st_uid != lockOwner)
+        if (::stat(dir.constData(), &process) != 0 || process.st_uid != holder.owner)
             return Kind::Stale;
+        break;
     }
-    if (lockOwner != ::geteuid())
+    case Origin::ThisFolder:
+        break;
+    }
+    if (holder.owner != ::geteuid())
         return Kind::OtherUser;
     return startedLater(holder.pid) ? Kind::Newer : Kind::Ours;
+}
+
+// This process now holds the lock. A copy of this folder still listening on
+// its names lost its lock file (removed by hand, or the folder unpacked
+// anew): it is asked to quit like a holder, and this start reads nothing
+// before it has ended, since it saves into this folder as it quits.
+Takeover endUnlockedCopies(
+    QLocalSocket& client, const QStringList& names, const QString& folder, int waitMs)
+{
+    QList<qint64> asked;
+    for (const QString& name : names) {
+        const qint64 pid = connectToOwnServer(client, name, waitMs);
+        if (pid <= 0 || pid == ::getpid() || asked.contains(pid)
+            || originOf(pid, folder) != Origin::ThisFolder) {
+            client.abort();
+            continue;
+        }
+        if (startedLater(pid)) {
+            client.abort();
+            qDebug() << "a newer copy listens for" << folder << "; this one yields";
+            return Takeover::NewerStart;
+        }
+        sayExit(client, waitMs);
+        asked << pid;
+        qDebug() << "asked the copy running from" << folder << "without its lock file to quit";
+    }
+    QDeadlineTimer deadline(waitMs);
+    while (!std::all_of(asked.cbegin(), asked.cend(), hasEnded)) {
+        if (deadline.hasExpired()) {
+            qDebug() << "the copy running from" << folder << "is still closing";
+            return Takeover::StillClosing;
+        }
+        QThread::msleep(50);
+    }
+    return Takeover::Ready;
 }
 
 } // namespace
@@ -143,19 +304,28 @@ Kind kindOf(const Holder& holder, const QString& folder, uid_t lockOwner)
 bool makePrivateFolder(const QString& path, QString* why)
 {
     const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) == 0) {
+        // The process's umask may have taken more than it should.
+        ::chmod(native.constData(), 0700);
+    } else if (errno != EEXIST) {
+        if (why)
+            *why = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return isPrivateFolder(path, why);
+}
+
+bool isPrivateFolder(const QString& path, QString* why)
+{
     auto fail = [&](const QString& reason) {
         if (why)
             *why = path + QStringLiteral(": ") + reason;
         return false;
     };
-    if (::mkdir(native.constData(), 0700) == 0) {
-        // The process's umask may have taken more than it should.
-        ::chmod(native.constData(), 0700);
-    } else if (errno != EEXIST) {
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    }
+    if (!QDir::isAbsolutePath(path))
+        return fail(QStringLiteral("is not an absolute path"));
     struct stat info;
-    if (::lstat(native.constData(), &info) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     if (S_ISLNK(info.st_mode))
         return fail(QStringLiteral("is a link"));
@@ -171,26 +341,39 @@ bool makePrivateFolder(const QString& path, QString* why)
 QString socketFolder(QString* why)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtime))
-        return QDir::cleanPath(runtime);
-    const QString own = QStringLiteral("/tmp/QuorvelVesk-%1").arg(::geteuid());
+    QString unusable;
+    if (!runtime.isEmpty()) {
+        if (isPrivateFolder(runtime, &unusable))
+            return QDir::cleanPath(runtime);
+        qDebug().noquote() << "runtime folder not used:" << unusable;
+    }
+    const QString own = privateTmpFolder();
     return makePrivateFolder(own, why) ? own : QString();
 }
 
-QString serverNameFor(const QString& folder, QString* why)
+QStringList serverNamesFor(const QString& folder, QString* why)
 {
-    const QString sockets = socketFolder(why);
-    if (sockets.isEmpty())
-        return {};
     QString path = QFileInfo(folder).canonicalFilePath();
     if (path.isEmpty())
         path = QDir(folder).absolutePath();
     // A digest keeps the path well inside a socket address's 107 bytes
     // however deep the folder lies.
-    const QByteArray digest
-        = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("%1/%2-%3")
-        .arg(sockets, QLatin1String(kServerName), QLatin1String(digest));
+    const QString file = QStringLiteral("%1-%2").arg(QLatin1String(kServerName),
+        QLatin1String(
+            QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
+    QStringList names;
+    const QString sockets = socketFolder(why);
+    if (!sockets.isEmpty())
+        names << sockets + QLatin1Char('/') + file;
+    const QString own = privateTmpFolder();
+    if (sockets != own && makePrivateFolder(own, why))
+        names << own + QLatin1Char('/') + file;
+    return names;
+}
+
+QString serverNameFor(const QString& folder, QString* why)
+{
+    return serverNamesFor(folder, why).value(0);
 }
 
 Peer peerOf(const QLocalSocket& socket)
@@ -212,7 +395,7 @@ Peer peerOf(const QLocalSocket& socket)
 
 bool askRunningInstanceToExit(QLocalSocket& client, const QString& name, int goneWaitMs)
 {
-    if (!sendExit(client, name, kWaitMs))
+    if (!sendExit(client, { name }, kWaitMs))
         return false;
 
     // The old instance still saves its settings and presets in its quit hook;
@@ -228,42 +411,47 @@ bool askRunningInstanceToExit(QLocalSocket& client, const QString& name, int gon
 
 Takeover takeOver(QLockFile& lock, QLocalSocket& client, const QString& folder, int waitMs)
 {
+    const QStringList names = serverNamesFor(folder);
+    auto ready = [&] {
+        const Takeover after = endUnlockedCopies(client, names, folder, waitMs);
+        if (after != Takeover::Ready)
+            lock.unlock();
+        return after;
+    };
     // Held for the whole run: only an owner that is gone makes it stale, never
     // its age.
     lock.setStaleLockTime(0);
     if (lock.tryLock(0))
-        return Takeover::Ready;
+        return ready();
     if (lock.error() != QLockFile::LockFailedError || !QFileInfo(folder).isWritable()) {
-        // This process could not save here anyway; only the name tells of a
+        // This process could not save here anyway; only the names tell of a
         // running copy.
-        askRunningInstanceToExit(client, serverNameFor(folder));
+        for (const QString& name : names)
+            askRunningInstanceToExit(client, name);
         return Takeover::ReadyWithoutLock;
     }
 
-    const QString name = serverNameFor(folder);
     Holder current;
     Holder asked;
+    Holder last;
     QDeadlineTimer deadline(waitMs);
     for (;;) {
         if (lock.tryLock(0))
-            return Takeover::Ready;
-        Holder holder;
-        struct stat lockFile;
-        // Unreadable while its writer has only just made it, or let it go.
-        if (lock.getLockInfo(&holder.pid, &holder.host, nullptr)
-            && ::stat(QFile::encodeName(lock.fileName()).constData(), &lockFile) == 0) {
+            return ready();
+        last = readHolder(lock.fileName());
+        // A record not yet whole (its writer has only just made the file) or
+        // gone is never judged: the next round reads it again.
+        if (last.pid > 0) {
             // Every copy that takes the folder over gets the whole wait to
             // start, answer and quit.
-            if (holder != current) {
-                current = holder;
+            if (last != current) {
+                current = last;
                 deadline.setRemainingTime(waitMs);
             }
-            switch (kindOf(holder, folder, lockFile.st_uid)) {
+            switch (kindOf(last, folder)) {
             case Kind::Stale:
-                // QLockFile removes it only where no live process still
-                // holds the lock file open and locked.
-                if (lock.removeStaleLockFile()) {
-                    qDebug() << "took over the lock of process" << holder.pid
+                if (removeJudgedLock(lock.fileName(), last.record)) {
+                    qDebug() << "took over the lock of process" << last.pid
                              << ", which is no copy running from" << folder;
                     continue;
                 }
@@ -277,9 +465,9 @@ Takeover takeOver(QLockFile& lock, QLocalSocket& client, const QString& folder, 
             case Kind::Ours:
                 // A copy still starting listens only once its window is up:
                 // it is asked again until it answers.
-                if (holder != asked
-                    && sendExit(client, name, int(deadline.remainingTime()), holder.pid)) {
-                    asked = holder;
+                if (last != asked
+                    && sendExit(client, names, int(deadline.remainingTime()), last.pid)) {
+                    asked = last;
                     qDebug() << "asked the copy running from" << folder << "to quit";
                 }
                 break;
@@ -294,13 +482,28 @@ Takeover takeOver(QLockFile& lock, QLocalSocket& client, const QString& folder, 
             }
             // Nothing answered for the whole wait. A holder that is gone no
             // longer keeps the lock file locked, wherever it ran.
-            if (lock.removeStaleLockFile() && lock.tryLock(0))
-                return Takeover::Ready;
+            removeJudgedLock(lock.fileName(), last.record);
+            if (lock.tryLock(0))
+                return ready();
             qDebug() << "the copy running from" << folder << "could not be asked to quit";
             return Takeover::NotAsked;
         }
         QThread::msleep(50);
     }
+}
+
+void letGo(std::unique_ptr<QLockFile>& lock)
+{
+    if (!lock->isLocked() || readHolder(lock->fileName()).pid == ::getpid()) {
+        lock.reset();
+        return;
+    }
+    // The file at the lock's name is a newer start's: unlocking, or deleting
+    // the object, would remove it. The object is kept, never deleted, and its
+    // handle closes as the process ends.
+    qDebug() << "the lock file was replaced; it is left to its new holder";
+    [[maybe_unused]] static QLockFile* kept = nullptr;
+    kept = lock.release();
 }
 
 QString folderInUseText(Takeover why)
@@ -329,28 +532,28 @@ void showFolderInUse(Takeover why)
 
 Server::Server(QWidget* window, QObject* parent)
     : QObject(parent)
-    , m_server(new QLocalServer(this))
     , m_window(window)
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(
-        m_server, &QLocalServer::newConnection, m_server, [this] { onNewConnection(); },
-        Qt::DirectConnection);
 }
 
 bool Server::listen(const QString& name)
 {
-    if (!m_server->listen(name)) {
-        if (m_server->serverError() != QAbstractSocket::AddressInUseError) {
-            qDebug() << "single-instance server not started:" << m_server->errorString();
-            return false;
-        }
+    auto* server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(
+        server, &QLocalServer::newConnection, server, [this, server] { onNewConnection(server); },
+        Qt::DirectConnection);
+    bool listening = server->listen(name);
+    if (!listening && server->serverError() == QAbstractSocket::AddressInUseError) {
         QLocalServer::removeServer(name);
-        if (!m_server->listen(name)) {
-            qDebug() << "single-instance server not started:" << m_server->errorString();
-            return false;
-        }
+        listening = server->listen(name);
     }
+    if (!listening) {
+        qDebug() << "single-instance server not started:" << server->errorString();
+        delete server;
+        return false;
+    }
+    m_servers << server;
     return true;
 }
 
@@ -370,19 +573,19 @@ void Server::keepName()
 
 void Server::listenAgainIfNameIsGone()
 {
-    if (QFile::exists(m_server->fullServerName()))
-        return;
-    const QString name = m_server->serverName();
-    m_server->close();
-    if (!m_server->listen(name)) {
-        m_nameWatch->stop();
-        qDebug() << "single-instance server lost its name:" << m_server->errorString();
+    for (QLocalServer* server : std::as_const(m_servers)) {
+        if (!server->isListening() || QFile::exists(server->fullServerName()))
+            continue;
+        const QString name = server->serverName();
+        server->close();
+        if (!server->listen(name))
+            qDebug() << "single-instance server lost its name:" << server->errorString();
     }
 }
 
-void Server::onNewConnection()
+void Server::onNewConnection(QLocalServer* server)
 {
-    QLocalSocket* socket = m_server->nextPendingConnection();
+    QLocalSocket* socket = server->nextPendingConnection();
     if (!socket)
         return;
     // One message per connection, read when it arrives; the GUI thread never

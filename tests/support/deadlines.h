@@ -34,6 +34,13 @@ inline constexpr int kUpdateDeadlineMs = timerDeadlineMs(kUpdateTimeoutMs + 900)
 // announcement; the simulated device reads its control file once a second.
 inline constexpr int kDeniedNodeDeadlineMs = timerDeadlineMs(3000 + 1000);
 
+// The built program's single-instance steps: a start shows its window, a copy
+// quits on "exit", a start takes a folder over or shows why not. A start
+// waits up to 30 s for each copy that holds its folder; three times that
+// tells a fault from a busy machine, and a broken build fails its row within
+// a minute or two instead of at the generic bound above.
+inline constexpr int kSingleInstanceDeadlineMs = 90000;
+
 } // namespace testsupport
 
 // A failing wait fails at its bound: Qt's own QTRY_* keeps waiting up to two

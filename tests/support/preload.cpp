@@ -12,7 +12,18 @@
 // "plug-late" (a plug-in as a real system makes it: the node appears at once
 // but belongs to root until udev has applied its rules, about 150 ms later),
 // or "frame <command in hex> <data>" (a report the device sends).
+//
+// Beside the device: SIMHID_SHOWN_BOXES names a file to which every message
+// box the program shows is added as it appears, one line of JSON with its
+// title and text, so a test running the program as a process reads the box a
+// user would see.
 #include "sim_models.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <chrono>
 #include <cstdio>
@@ -73,6 +84,38 @@ void runControlFile(const char* path)
     }
 }
 
+class BoxReporter : public QObject
+{
+public:
+    BoxReporter(const QString& path, QObject* parent)
+        : QObject(parent)
+        , m_path(path)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QMessageBox")) {
+            const QJsonObject box { { "title", watched->property("windowTitle").toString() },
+                { "text", watched->property("text").toString() } };
+            QFile file(m_path);
+            if (file.open(QIODevice::Append))
+                file.write(QJsonDocument(box).toJson(QJsonDocument::Compact) + '\n');
+        }
+        return false;
+    }
+
+private:
+    QString m_path;
+};
+
+void reportShownBoxes()
+{
+    const QString path = qEnvironmentVariable("SIMHID_SHOWN_BOXES");
+    if (!path.isEmpty())
+        qApp->installEventFilter(new BoxReporter(path, qApp));
+}
+
 struct PreloadSetup
 {
     PreloadSetup()
@@ -102,3 +145,6 @@ struct PreloadSetup
 } setup;
 
 } // namespace
+
+// Once the program has made its application object.
+Q_COREAPP_STARTUP_FUNCTION(reportShownBoxes)
