@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "deadlines.h"
+#include "scaled_copy.h"
 #include "font_glyphs.h"
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
@@ -280,18 +281,10 @@ private slots:
         QFETCH(int, language);
         if (language < 0) {
             // The rows above again, in a copy of this test drawn 1.5 times as large.
-            QProcess copy;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QT_SCALE_FACTOR", "1.5");
-            copy.setProcessEnvironment(env);
-            copy.setProcessChannelMode(QProcess::MergedChannels);
-            copy.start(QCoreApplication::applicationFilePath(),
+            const auto copy = testsupport::runScaledCopy("1.5",
                 { "textsFitTheirBoxes:English, then Chinese",
                     "textsFitTheirBoxes:Chinese, then English" });
-            QVERIFY(copy.waitForFinished(testsupport::kProgramDeadlineMs));
-            const QByteArray output = copy.readAll();
-            QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
-                output.constData());
+            QVERIFY2(copy.passed, copy.output.constData());
             return;
         }
         sysSetValue.Language = language;

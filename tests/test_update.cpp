@@ -27,6 +27,7 @@
 
 #include "clipped_texts.h"
 #include "deadlines.h"
+#include "scaled_copy.h"
 #include "font_glyphs.h"
 #include "app/macapplication.h"
 #include "app/startup.h"
@@ -703,20 +704,12 @@ private slots:
         QFETCH(QString, line);
         QFETCH(QString, offered);
         if (language < 0) {
-            // Rows above again, in a copy of this test drawn 1.5 times as large.
-            QProcess copy;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert("QT_SCALE_FACTOR", "1.5");
-            copy.setProcessEnvironment(env);
-            copy.setProcessChannelMode(QProcess::MergedChannels);
-            // The rows that show the lines at once; the others show the same.
-            copy.start(QCoreApplication::applicationFilePath(),
+            // Rows above again, in a copy of this test drawn 1.5 times as large:
+            // those that show the lines at once; the others show the same.
+            const auto copy = testsupport::runScaledCopy("1.5",
                 { "installToolMissing:missing when Update is pressed",
                     "installToolMissing:missing when Update is pressed, Chinese" });
-            const bool ended = copy.waitForFinished(testsupport::kProgramDeadlineMs);
-            const QByteArray output = copy.readAll();
-            QVERIFY2(ended && copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0,
-                output.constData());
+            QVERIFY2(copy.passed, copy.output.constData());
             return;
         }
         sysSetValue.Language = language;
