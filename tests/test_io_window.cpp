@@ -274,6 +274,8 @@ private slots:
         QCOMPARE(in.currentTargetName, QString("Harman OE"));
         QCOMPARE(seriesPoints(ResponseChart::kTarget), int(kGridSize));
         QCOMPARE(in.ui->comboBox_2->styleSheet(), FormSheet::curvePicker("comboBox_2"));
+        // Its name is drawn in the sheet's font, as a curve chosen later is.
+        QCOMPARE(in.ui->comboBox_2->lineEdit()->font().pixelSize(), 14);
         // The source entry names a file that is not there: an empty curve, no crash.
         mw.fre_sltShowAccountInfo(0, "fre1");
         QVERIFY(in.fre_list.isEmpty());

@@ -196,6 +196,10 @@ void MainWindow::ComboBox_Init()
         // are the stored curves and nothing else.
         p.combo->setInsertPolicy(QComboBox::NoInsert);
         p.combo->lineEdit()->setPlaceholderText(QLatin1String(placeholders[i]));
+        // The line edit made just now takes the sheet's font only from a
+        // styling after it exists; later looks are set only when they change,
+        // so a curve chosen at start would keep the plain font.
+        p.combo->setStyleSheet(p.combo->styleSheet());
 
         p.list = new QListWidget(this);
         // Context menus on the lists are swallowed by the window's filter.
