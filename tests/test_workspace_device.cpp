@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -103,26 +104,21 @@ QStringList tips(const QList<QRadioButton*>& buttons)
 QStringList maskFrames()
 {
     QStringList out;
-    for (const sim::Frame& f : engine().writtenFrames())
-        if (f.command == 0x1112)
-            out << QStringLiteral("1112 d%1").arg(f.data);
+    for (int32_t mask : recordWords(0x1112))
+        out << QStringLiteral("1112 d%1").arg(mask);
     return out;
 }
 
 int uploadsBegun()
 {
-    int n = 0;
-    for (const sim::Frame& f : engine().writtenFrames())
-        n += f.command == 0x9E01 && f.data == 1 ? 1 : 0;
-    return n;
+    const std::vector<int32_t> marks = recordWords(0x9E01);
+    return int(std::count(marks.begin(), marks.end(), 1));
 }
 
 bool wroteHello()
 {
-    for (const sim::Frame& f : engine().writtenFrames())
-        if (f.command == 0x1101 && f.data == 1)
-            return true;
-    return false;
+    const std::vector<int32_t> hellos = recordWords(0x1101);
+    return std::find(hellos.begin(), hellos.end(), 1) != hellos.end();
 }
 
 // Where the first channel-mode mask of a burst is.
