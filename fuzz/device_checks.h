@@ -14,9 +14,11 @@
 #include "device_state_reset.h"
 #include "null_device_host.h"
 #include "dsp/band.h"
+#include "editor/editor_state.h"
 #include "support.h"
 #include "store/presets.h"
 #include "store/settings.h"
+#include "workspace/workspace_state.h"
 
 namespace fuzz {
 
@@ -26,7 +28,6 @@ class CheckingHost : public NullDeviceHost
 {
 public:
     QString peqText = QStringLiteral("L+R");
-    int selected = 0;
     bool autoSaveOn = false;
     int frames = 0;
 
@@ -53,10 +54,7 @@ public:
         FUZZ_CHECK(band >= 1 && band <= 11);
         return band <= 10;
     }
-    int selectedPresetIndex() const override { return selected; }
     bool autoSave() const override { return autoSaveOn; }
-    QString biaozhiName() const override { return QStringLiteral("yyyy"); }
-    QString morendeviceName() const override { return QStringLiteral("Warm"); }
     void saveLocalPreset(int i) override { FUZZ_CHECK(i >= 0 && i < kLocalPresetCapacity); }
     void deviceSelectUpload(int slot) override { FUZZ_CHECK(slot == -1 || isDeviceSlot(slot)); }
     void layoutTag(const QString& tag) override

@@ -38,7 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t setup = data[0];
     fuzz::resetDeviceState(setup & 1);
     fuzz::CheckingHost host;
-    host.selected = (setup & 2) ? 100 + (setup >> 4) % kDevicePresetSlots : (setup >> 4);
+    // A device preset selected is the factory preset "Warm".
+    moveSelection((setup & 2) ? 100 + (setup >> 4) % kDevicePresetSlots : (setup >> 4));
+    if (setup & 2)
+        morendevice_name = QStringLiteral("Warm");
     host.autoSaveOn = setup & 4;
     bool inactive = false;
     DeviceSession session(host, host, &inactive);

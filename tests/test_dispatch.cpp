@@ -474,19 +474,29 @@ void TestDispatch::unplugReleasesBandControls()
 void TestDispatch::lossClearsDevicePreset()
 {
     connectModel(sim::makeModel("A"));
+    QCOMPARE(selectedRadioIndex, 100);
     EQ[2]->gain = 4.5;
-    selectedRadioIndex = 100;
+    EQ_R[2]->gain = 4.5;
     QSignalSpy cleared(w, &MainWindow::device_config_clear);
     unplug();
     QCOMPARE(cleared.size(), 1);
+    // Both channels go with the lost device's records.
     QCOMPARE(EQ[2]->gain, 0.0);
+    QCOMPARE(EQ_R[2]->gain, 0.0);
 
     connectModel(sim::makeModel("A"));
+    // Local preset 0 edited: its records are the edited sets.
+    moveSelection(0);
+    for (int k = 0; k < 12; ++k) {
+        EQ[k] = CB_data[0]->eq[k];
+        EQ_R[k] = CB_data_R[0]->eq[k];
+    }
     EQ[2]->gain = 4.5;
-    selectedRadioIndex = 0;
+    EQ_R[2]->gain = 4.5;
     unplug();
     QCOMPARE(EQ[2]->gain, 4.5);
-    EQ[2]->gain = 0.0;
+    QCOMPARE(EQ_R[2]->gain, 4.5);
+    EQ[2]->gain = EQ_R[2]->gain = 0.0;
 }
 
 void TestDispatch::inactiveHintGoesWithDevice_data()

@@ -14,6 +14,7 @@
 #include "sim_models.h"
 #include "store/presets.h"
 #include "store/settings.h"
+#include "store/shared_state.h"
 
 using Frame = qv_hid_new::CustomHidFrameInfo;
 
@@ -24,10 +25,8 @@ class RecordingHost : public DeviceStatusView, public DeviceHost
 public:
     QStringList events;
     QString peqText = QStringLiteral("L+R");
-    int selected = 0;
+    bool switchChecked = false;
     bool autoSaveOn = false;
-    QString biaozhi = QStringLiteral("xxxx");
-    QString moren;
     QString labels[8];
     bool bandRowShown[12] = { false, true, true }; // two band rows shown
 
@@ -64,6 +63,7 @@ public:
         note(QStringLiteral("visible%1 %2").arg(label).arg(v));
     }
     QString peqModeText() const override { return peqText; }
+    bool channelSwitchChecked() const override { return switchChecked; }
     void setPeqModeIndex(int i) override
     {
         peqText = i == 1 ? "L/R" : "L+R";
@@ -73,6 +73,7 @@ public:
     void setPeqModeLabelVisible(bool v) override { note(QStringLiteral("peqLabel %1").arg(v)); }
     void setChannelSwitchChecked(bool c) override
     {
+        switchChecked = c;
         note(QStringLiteral("switchChecked %1").arg(c));
     }
     void setChannelSwitchVisible(bool v) override
@@ -90,10 +91,7 @@ public:
     void updateEqNum() override { note("update_EQ_NUM"); }
     void startStreamTimer() override { note("timer2"); }
     void refreshSettingsWindow() override { note("Updata_ALL"); }
-    int selectedPresetIndex() const override { return selected; }
     bool autoSave() const override { return autoSaveOn; }
-    QString biaozhiName() const override { return biaozhi; }
-    QString morendeviceName() const override { return moren; }
     void setOldName(const QString& n) override { note("old_name " + n); }
     void rememberChannelModeSlot() override { note("tem_flag"); }
     void saveLocalPreset(int i) override { note(QStringLiteral("saveLocal %1").arg(i)); }
@@ -113,6 +111,14 @@ public:
         note(QStringLiteral("close_device_save_config %1").arg(i));
     }
 };
+
+// The preset selected in this connection, with the mark it carries.
+void selectPreset(int index, const QString& mark = QString())
+{
+    moveSelection(index);
+    if (!mark.isEmpty())
+        biaozhi_name = mark;
+}
 
 Frame frame(uint32_t cmd, int32_t data, uint8_t total = 1, uint8_t current = 1)
 {
@@ -740,16 +746,18 @@ void TestDispatchCore::standbyFreezesSampleRate()
 
 void TestDispatchCore::factoryPresetKeepsLock()
 {
-    host->biaozhi = "yyyy";
-    host->moren = "Warm";
+    selectPreset(108);
+    morendevice_name = "Warm";
     status_bar_value.eq_max = 0;
     session->dispatch(frame(0x1107, 48000));
     QCOMPARE(status_bar_value.eq_max, 10);
     QCOMPARE(host->events.filter("locked").size(), 0);
     QCOMPARE(host->events.filter("Is_Language").size(), 0);
-    // Losing the device leaves that lock to the next preset chosen.
+    // Losing the device keeps the lock while the factory preset stays
+    // selected: nothing could keep an edit of it.
     session->disconnected();
     QCOMPARE(host->events.filter("locked").size(), 0);
+    QVERIFY(factoryPresetLockHolds());
     execute_biaozhi = true;
     session->dispatch(frame(0x1107, 48000));
     QCOMPARE(host->count("locked 0"), 1);
@@ -798,8 +806,7 @@ void TestDispatchCore::channelModeMask()
     QFETCH(QStringList, expected);
     MCU_Switch_Config_Index = slot;
     Mirel1_Sign = mirel1;
-    host->selected = selected;
-    host->biaozhi = mark;
+    selectPreset(selected, mark);
     hid_status = hid;
     session->dispatch(frame(0x1112, mask));
     expected << "Updata_ALL";
@@ -812,12 +819,25 @@ void TestDispatchCore::channelModeMask()
     session->dispatch(frame(0x1112, ~mask));
     QCOMPARE(host->events, QStringList({ "Updata_ALL" }));
     QCOMPARE(tem_ui_biao, uint32_t(~mask));
+    // A selection of the lost device's is not this one's: the next
+    // device's first mask moves nothing for it.
     session->disconnected();
     QCOMPARE(ui_biao_count, 0);
     host->events.clear();
     hid_status = hid;
+    MCU_Switch_Config_Index = slot;
+    Mirel1_Sign = mirel1;
     session->dispatch(frame(0x1112, mask));
-    QCOMPARE(host->events.size(), expected.size());
+    QCOMPARE(host->events, QStringList({ "Updata_ALL" }));
+    // Selected again in a connection, it takes that connection's first mask.
+    session->disconnected();
+    hid_status = hid;
+    MCU_Switch_Config_Index = slot;
+    Mirel1_Sign = mirel1;
+    selectPreset(selected, mark);
+    host->events.clear();
+    session->dispatch(frame(0x1112, mask));
+    QCOMPARE(host->events, expected);
 }
 
 void TestDispatchCore::activeSlot_data()
@@ -827,7 +847,7 @@ void TestDispatchCore::activeSlot_data()
     QTest::addColumn<bool>("signalled");
     QTest::newRow("0") << 0 << 0 << true;
     QTest::newRow("9") << 9 << 9 << true;
-    QTest::newRow("-1 none") << -1 << 0 << true;
+    QTest::newRow("-1 none") << -1 << -1 << true;
     QTest::newRow("10 ignored") << 10 << 4 << false;
     QTest::newRow("-2 ignored") << -2 << 4 << false;
     QTest::newRow("huge ignored") << 0x7FFFFFFF << 4 << false;
@@ -1041,7 +1061,7 @@ void TestDispatchCore::disconnectReset()
     QFETCH(int, selected);
     QFETCH(QStringList, texts);
     sysSetValue.Language = language;
-    host->selected = selected;
+    selectPreset(selected);
     feed(*session, sim::modelBBurst(true));
     status_bar_value.eq_count = 2;
     QCOMPARE(upload_sign, 1);
@@ -1080,9 +1100,22 @@ void TestDispatchCore::disconnectReset()
     QCOMPARE(EQ[0]->gain, cleared ? 0.0 : -3.0);
     QCOMPARE(EQ[2]->gain, cleared ? 0.0 : 5.0);
     QCOMPARE(EQ_R[2]->gain, 5.0);
-    // Device facts that persist until the next device says otherwise.
-    QVERIFY(Gain_flag);
+    // What the next handshake reads stays; every other fact of the lost
+    // device goes, as at a first connection.
     QCOMPARE(status_bar_value.device_eq_status, 193);
+    QVERIFY(!Gain_flag);
+    QVERIFY(!send_biaozhi);
+    QCOMPARE(MCU_Switch_Config_Index, -1);
+    QCOMPARE(device_config_num, 0);
+    QCOMPARE(tem_software, 0.0);
+    QCOMPARE(send_ui_biao, 0u);
+    QVERIFY(test_str.isEmpty());
+    for (int s = 0; s < kDevicePresetSlots; ++s) {
+        QVERIFY(deviceSlot(s).config_name.isEmpty());
+        QCOMPARE(deviceSlot(s).eq[1]->gain, 0.0);
+        QCOMPARE(deviceSlotR(s).eq[1]->gain, 0.0);
+    }
+    QVERIFY(!editsConnectedSlot());
     EQ_R[2]->gain = 0.0;
 }
 
@@ -1123,7 +1156,7 @@ void TestDispatchCore::quit()
     QFETCH(int, connected);
     QFETCH(QStringList, expected);
     host->autoSaveOn = autoSave;
-    host->selected = selected;
+    selectPreset(selected);
     hid_status = connected;
     session->aboutToQuit();
     QCOMPARE(host->events, expected);

@@ -39,6 +39,9 @@ ChannelModeState state(int hid, int code, bool tenths, const QString& current, c
     s.uiFlag = uiFlag;
     s.temFlag = temFlag;
     s.oneBiaozhi = one;
+    // A device slot selected in this connection, unless a test says otherwise.
+    s.deviceSelection = kind == QLatin1String("yyyy");
+    s.connectedSlot = s.deviceSelection && hid == 1;
     return s;
 }
 
@@ -229,6 +232,14 @@ void TestEditorCore::keysAfterLocalRemoval()
     QVERIFY(gone != keyAfterLocalRemoval("local:3", 2));
     QCOMPARE(keyAfterLocalRemoval("device:4", 0), QStringLiteral("device:4"));
     QCOMPARE(keyAfterLocalRemoval("thesame", 0), QStringLiteral("thesame"));
+    // The slot list's keys and numbers move the same way.
+    QCOMPARE(keyAfterSlotRemoval("device:2", 0), QStringLiteral("device:1"));
+    QCOMPARE(keyAfterSlotRemoval("device:0", 2), QStringLiteral("device:0"));
+    QVERIFY(!keyAfterSlotRemoval("device:2", 2).startsWith("device:"));
+    QCOMPARE(keyAfterSlotRemoval("local:4", 0), QStringLiteral("local:4"));
+    QCOMPARE(numberAfterRemoval(2, 0), 1);
+    QCOMPARE(numberAfterRemoval(2, 2), 2);
+    QCOMPARE(numberAfterRemoval(1, 2), 1);
 }
 
 void TestEditorCore::editedPresetSavedWhereItLives_data()
@@ -315,8 +326,9 @@ void TestEditorCore::linkedRoad()
     QFETCH(int, one);
     QFETCH(bool, slotSwitch);
     QFETCH(bool, asks);
+    // Without a device the road is a local preset's; with one, a slot's.
     const auto s = state(hid, code, tenths, "device:1", samePreset ? "device:1" : "device:2",
-        "yyyy", uiFlag, temFlag, one);
+        hid == 1 ? "yyyy" : "xxxx", uiFlag, temFlag, one);
     QCOMPARE(isSlotSwitch(s), slotSwitch);
     QCOMPARE(asksToDiscardRight(s), asks);
     QCOMPARE(sendsModeMask(s), hid == 1);
@@ -324,31 +336,39 @@ void TestEditorCore::linkedRoad()
 }
 
 // The same preset still edited when the box moves: the user's move copies,
-// asks and stores as before; the device's keeps a preset's stored mode and
-// right set, except on a slot of the connected device.
+// asks, stores and sends as before; the device's only shows the device's
+// state. A slot chosen with a lost device (or with none answering) is
+// neither copied, asked about nor uploaded, whoever moves the box.
 void TestEditorCore::deviceSetsMode_data()
 {
     QTest::addColumn<int>("hid");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("selection"); // "local", "slot" of this connection, "lost slot"
     QTest::addColumn<bool>("byDevice");
     QTest::addColumn<int>("step");
     QTest::addColumn<bool>("asks");
     QTest::addColumn<bool>("stores");
+    QTest::addColumn<bool>("mask");
+    QTest::addColumn<bool>("uploads");
     const int copy = int(SplitStep::CopyLeft);
     const int none = int(SplitStep::None);
     for (const bool byDevice : { false, true }) {
         const char* by = byDevice ? "device" : "user";
+        const bool user = !byDevice;
         // A one-set device with its EQ off connecting again.
         QTest::addRow("%s, local, no device, EQ off", by)
-            << 0 << 0 << "xxxx" << byDevice << (byDevice ? none : copy) << !byDevice << !byDevice;
-        // The lost device's slot was the last selection.
+            << 0 << 0 << "local" << byDevice << (user ? copy : none) << user << user << false
+            << user;
         QTest::addRow("%s, lost slot, no device", by)
-            << 0 << 1 << "yyyy" << byDevice << (byDevice ? none : copy) << false << !byDevice;
+            << 0 << 1 << "lost slot" << byDevice << none << false << user << false << false;
         QTest::addRow("%s, local, 129", by)
-            << 1 << 129 << "xxxx" << byDevice << (byDevice ? none : copy) << !byDevice << !byDevice;
+            << 1 << 129 << "local" << byDevice << (user ? copy : none) << user << user << false
+            << user;
         QTest::addRow("%s, connected slot, 129", by)
-            << 1 << 129 << "yyyy" << byDevice << copy << true << false;
+            << 1 << 129 << "slot" << byDevice << (user ? copy : none) << user << false << user
+            << user;
+        QTest::addRow("%s, lost slot, 129", by)
+            << 1 << 129 << "lost slot" << byDevice << none << false << false << false << false;
     }
 }
 
@@ -356,18 +376,22 @@ void TestEditorCore::deviceSetsMode()
 {
     QFETCH(int, hid);
     QFETCH(int, code);
-    QFETCH(QString, kind);
+    QFETCH(QString, selection);
     QFETCH(bool, byDevice);
     QFETCH(int, step);
     QFETCH(bool, asks);
     QFETCH(bool, stores);
-    auto s = state(hid, code, false, "local:1", "local:1", kind);
+    QFETCH(bool, mask);
+    QFETCH(bool, uploads);
+    auto s = state(hid, code, false, "local:1", "local:1", selection == "local" ? "xxxx" : "yyyy");
+    s.connectedSlot = selection == "slot";
     s.deviceMove = byDevice;
-    QCOMPARE(keepsEditedPresetMode(s), byDevice && !(hid == 1 && kind == "yyyy"));
+    QCOMPARE(editsLostSlot(s), selection == "lost slot");
     QCOMPARE(int(splitRoadStep(s)), step);
     QCOMPARE(asksToDiscardRight(s), asks);
     QCOMPARE(storesLocalMode(s), stores);
-    QCOMPARE(sendsModeMask(s), hid == 1 && kind == "yyyy");
+    QCOMPARE(sendsModeMask(s), mask);
+    QCOMPARE(uploadsModeChange(s), uploads);
 }
 
 void TestEditorCore::localModes()

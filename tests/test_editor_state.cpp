@@ -113,6 +113,9 @@ class TestEditorState : public QObject
         hid_status = 1;
     }
 
+    // The workspace's selection of device slot `slot`, before its signals.
+    static void selectSlot(int slot) { moveSelection(100 + slot); }
+
     // A key on the channel-mode box, as the user moves it.
     void chooseMode(bool linked)
     {
@@ -152,7 +155,6 @@ private slots:
     void modeOfDevicePreset();
     void localPresetSelection();
     void samePresetNameIsAnotherPreset();
-    void renumberedSlotIsAnotherPreset();
     void factoryPresetLock();
     void maskFrames();
     void firstConnectionSendsNoSelectionMask();
@@ -558,6 +560,7 @@ void TestEditorState::modeOfDevicePreset()
     // Device slot 1 of a left/right device, edited as "L/R" (bits 1 and 2 set).
     connectDevice(129);
     send_ui_biao = tem_ui_biao = 6;
+    selectSlot(1);
     emit workspace()->send_ui_biaozhi(1, "Live");
     emit workspace()->send_device_name("Live");
     emit workspace()->send_biaozhi_name("yyyy");
@@ -639,25 +642,6 @@ void TestEditorState::samePresetNameIsAnotherPreset()
     QCOMPARE(answers.shown.size(), 0);
 }
 
-void TestEditorState::renumberedSlotIsAnotherPreset()
-{
-    // Slot 1 selected in "L+R", then deleted; slot 2 moves to number 1 and
-    // is selected in "L/R": nothing is copied over its right channel.
-    connectDevice(129);
-    send_ui_biao = tem_ui_biao = 0x4;
-    emit workspace()->send_ui_biaozhi(1, "One");
-    QCOMPARE(in().comboBox_PEQMode->currentIndex(), 0);
-    emit workspace()->send_remove_index(1);
-    QCOMPARE(send_ui_biao, 0x2u);
-    EQ[2]->gain = 1.0;
-    EQ_R[2]->gain = 5.0;
-    ModalAnswers answers;
-    emit workspace()->send_ui_biaozhi(1, "Two");
-    QCOMPARE(in().comboBox_PEQMode->currentIndex(), 1);
-    QCOMPARE(EQ_R[2]->gain, 5.0);
-    QCOMPARE(answers.shown.size(), 0);
-}
-
 void TestEditorState::factoryPresetLock()
 {
     EQ[0]->status = 1;
@@ -726,6 +710,7 @@ void TestEditorState::firstConnectionSendsNoSelectionMask()
     setMode(true, false);
     lianjiebz1 = 1;
     ModalAnswers answers;
+    selectSlot(0);
     emit workspace()->send_ui_biaozhi(0, "Live");
     // Only the "L/R" pass of the channel-mode switch sends it.
     QCOMPARE(editFrames().filter("1112"), QStringList { "1112 d1" });

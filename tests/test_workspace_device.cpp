@@ -547,11 +547,10 @@ void TestWorkspaceDevice::storeLocalPreset_data()
     QTest::addColumn<int>("leftGainByte");
     QTest::newRow("numbered, one set")
         << "A" << QStringList { "110b x39", "110f d0", "1110 x39", "110e d2" }
-        << QStringList { "send_biaozhi_name yyyy", "send_device_name_2 yyyy", "radio_Change" }
-        << 4; // +2 dB in 0.5 dB steps
+        << QStringList { "send_device_name_2 yyyy", "radio_Change" } << 4; // +2 dB in 0.5 dB steps
     QTest::newRow("plain, left/right")
         << "B" << QStringList { "110b x74", "110f d0", "1110 x74", "110e d2" }
-        << QStringList { "send_biaozhi_name yyyy", "send_ui_biaozhi2 2", "send_ui_biaozhi 2 Stored",
+        << QStringList { "send_ui_biaozhi2 2", "send_ui_biaozhi 2 Stored",
                "send_device_name Stored", "send_biaozhi_name yyyy", "radio_Change" }
         << 20; // +2 dB in 0.1 dB steps
 }
@@ -571,7 +570,10 @@ void TestWorkspaceDevice::storeLocalPreset()
     win.rightClick(win.button(1));
     CustomLineEdit* edit = win.ws->deviceNameEdit();
     QVERIFY(edit);
-    QCOMPARE(log.events, QStringList({ "send_biaozhi_name yyyy" }));
+    // The selection, and its mark, change when the new slot is selected.
+    QCOMPARE(log.events, QStringList());
+    QCOMPARE(biaozhi_name, QStringLiteral("yyyy"));
+    QCOMPARE(selectedRadioIndex, 100);
     win.finishEdit(edit, "Stored");
     QCOMPARE(frameSummary(), frames);
     const std::vector<int32_t> words = recordWords(0x110B);
@@ -975,13 +977,13 @@ void TestWorkspaceDevice::backOnDefault(const QByteArray& stored, int modeBefore
     QCOMPARE(right[0].toObject().value("eq_1").toString().section(' ', 3, 3).toDouble(), -1.0);
 }
 
-// A one-set device ("Mirel 9") that connects again sets the box to "L+R" and
-// hides it, before its hello is answered. Local preset "Default" keeps its
-// stored mode and its right channel all the same: "again" plugs it in three
-// times, the lost device's slot edited at the second connection, "Default"
-// (chosen after the unplug) at the third, where a device with its EQ off
-// does not ask about the right channel either. The first connection
-// ("start", "later") leaves the box as it is.
+// A one-set device ("Mirel 9") sets the box to "L+R", unticks the switch
+// and hides both: at its EQ state frame, and when it connects again before
+// its hello is answered. Local preset "Default" keeps its stored mode and
+// its right channel all the same: "again" plugs it in three times, the lost
+// device's slot edited at the second connection, "Default" (chosen after
+// the unplug) at the third, where a device with its EQ off does not ask
+// about the right channel either.
 void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode_data()
 {
     QTest::addColumn<QByteArray>("stored"); // ui_config.txt before the window starts
@@ -1026,7 +1028,7 @@ void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
     if (!stored.isEmpty())
         QCOMPARE(fileBefore, stored);
     // Connected and listed: the device's slot 0 is selected.
-    const auto connectAndCheck = [&](bool again) {
+    const auto connectAndCheck = [&]() {
         if (engine().plugged()) {
             QTRY_COMPARE(hid_status, 1);
             QTRY_COMPARE(engine().queuedReports(), size_t(0));
@@ -1035,23 +1037,23 @@ void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
             win.plug(sheet);
         }
         QTRY_COMPARE(selectedRadioIndex, 100);
-        // The device requires one set when it connects again.
-        QCOMPARE(in.comboBox_PEQMode->currentText(), again ? QStringLiteral("L+R") : boxBefore);
-        if (again)
-            QVERIFY(in.comboBox_PEQMode->isHidden());
+        // The device has one set: the box shows it, hidden, at every connection.
+        QCOMPARE(in.comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+        QVERIFY(in.comboBox_PEQMode->isHidden());
+        QVERIFY(!in.checkBox_channel->isChecked());
         QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
         QCOMPARE(CB_data_R[0]->eq[1]->gain, rightBefore.gain);
     };
-    connectAndCheck(false);
+    connectAndCheck();
     if (moment == "again") {
         win.unplug();
-        connectAndCheck(true);
+        connectAndCheck();
         if (QTest::currentTestFailed())
             return;
         win.unplug();
         QTest::mouseClick(win.button(0), Qt::LeftButton);
         takeBefore(); // a preset without a mode took one when it was chosen
-        connectAndCheck(true);
+        connectAndCheck();
     }
     if (QTest::currentTestFailed())
         return;
@@ -1062,8 +1064,9 @@ void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
 // The first channel-mode mask of a connection gives the mode of the device's
 // active slot (slot 0 here). Local preset "Default", edited when it arrives,
 // keeps its box, its stored mode and its right channel; the box takes the
-// slot's mode when slot 0 is selected. A slot edited when the mask arrives
-// (the selection of the last connection) takes the mode at once.
+// slot's mode when slot 0 is selected. A slot of the last connection, still
+// selected when the mask arrives, is not this device's: the box stays, and
+// nothing is sent or uploaded for it, until slot 0 is selected.
 void TestWorkspaceDevice::firstMaskKeepsLocalMode_data()
 {
     QTest::addColumn<QString>("edited"); // "local" or "slot" when the mask arrives
@@ -1158,12 +1161,10 @@ void TestWorkspaceDevice::firstMaskKeepsLocalMode()
         engine().queueReport(burst[i]);
     QTRY_COMPARE(hid_status, 1);
     win.drain();
-    const bool slotMoves = edited == "slot" && bitSet;
-    QCOMPARE(in.comboBox_PEQMode->currentText(), edited == "local" ? boxBefore : slotMode);
-    QCOMPARE(!in.checkBox_channel->isHidden(), in.comboBox_PEQMode->currentText() != "L+R");
+    QCOMPARE(in.comboBox_PEQMode->currentText(), boxBefore);
     QCOMPARE(fileBytes(channelModeFilePath()), fileBefore);
-    QCOMPARE(maskFrames(), slotMoves ? QStringList { "1112 d5" } : QStringList());
-    QCOMPARE(uploadsBegun(), slotMoves ? 1 : 0);
+    QCOMPARE(maskFrames(), QStringList());
+    QCOMPARE(uploadsBegun(), 0);
 
     // The listing selects slot 0.
     for (size_t i = upToMask; i < burst.size(); ++i)

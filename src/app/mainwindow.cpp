@@ -323,6 +323,7 @@ void MainWindow::Connect_Init()
     connect(menu_Help, SIGNAL(triggered(QAction*)), this, SLOT(deal_On_triggered_Help(QAction*)));
 
     Workspace* ws = ui->widget;
+    connect(ws, &Workspace::selectionMoved, this, &MainWindow::followFactoryPresetLock);
     connect(ws, &Workspace::radio_Change, this, &MainWindow::config_update_ui);
     connect(ws, &Workspace::radio_Change2, this, &MainWindow::config_update_ui2);
     connect(ws, &Workspace::device_radio_Change, this, &MainWindow::device_delete_config);

@@ -119,7 +119,9 @@ private:
 
     // ---- Device link: handshakes, frame routing, dispatcher (src/device) ----
 public:
-    // Re-enables every preamp and band control once the stream allows EQ.
+    // The one unlock of the band editor, after a stream without EQ or a
+    // read-only factory preset: every preamp and band control, the add and
+    // remove buttons, and the band limit of 10.
     void releaseBandControls();
 
 private:
@@ -334,6 +336,9 @@ public slots:
     void timeoutSlot2();
     void resetTimer();
     void recive_Mute(bool on);
+    // Every selection: the factory-preset lock engages where its test holds
+    // and lets go where it no longer does, whatever the model.
+    void followFactoryPresetLock();
 
 private:
     // The one fill behind update_ui, update_ui_filter, update_ui_filter2 and
@@ -356,13 +361,19 @@ private:
     bool m_deviceSetsMode = false;
     void copyLeftToRight();
     void sendModeMask(uint32_t mask);
+    // The switch's reload: with an upload, or without one for a device move
+    // or a slot of a lost device.
+    void reloadAfterModeChange(const ChannelModeState& s);
     void finishModeChange(int index);
     // The discard box; QMessageBox::Yes for OK, QMessageBox::No otherwise.
     int askDiscardRight();
     // Closing step of a preset selection.
     void settleSelectedMode();
-    // The factory-preset lock of the editable surface, remove and add buttons included.
+    // The factory-preset lock of the editable surface, remove and add buttons
+    // included; false is releaseBandControls.
     void setFactoryPresetLock(bool locked);
+    bool m_factoryLocked = false; // the lock above holds the editor now
+    void setRowButtonsEnabled(bool enabled);
     void showRowMenu(int record, const QPoint& globalPos);
 
     QTimer* autosave_timer = nullptr; // saves the preset 20 s after the last activity

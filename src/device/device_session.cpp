@@ -8,8 +8,10 @@
 #include "device/preset_records.h"
 #include "dsp/band.h"
 #include "editor/band_edit.h"
+#include "editor/editor_state.h"
 #include "store/presets.h"
 #include "store/settings.h"
+#include "store/shared_state.h"
 #include "workspace/workspace_state.h"
 
 #include <QDebug>
@@ -50,11 +52,14 @@ int32_t clampedPresetCount(int32_t count)
     return std::clamp(count, 0, kDevicePresetSlots);
 }
 
-// A slot of the connected device is edited: the box shows that slot's mode.
-bool editsConnectedSlot(int selectedIndex, const QString& selectionMark)
+// The edited set lies in the device's slot records (a device slot is
+// selected, or the overwrite road pointed it there).
+bool editsDeviceRecords()
 {
-    return hid_status == 1 && selectedIndex >= kLocalPresetCapacity
-        && selectionMark == QLatin1String("yyyy");
+    for (int s = 0; s < kDevicePresetSlots; ++s)
+        if (EQ[0] == deviceSlot(s).eq[0] || EQ[0] == deviceSlotR(s).eq[0])
+            return true;
+    return false;
 }
 
 bool storeWord(int32_t* table, int size, const qv_hid_new::CustomHidFrameInfo& f)
@@ -83,6 +88,64 @@ bool factoryPresetLocked(
         && isFactoryPresetName(devicePresetName);
 }
 
+bool factoryPresetLockHolds()
+{
+    return factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name);
+}
+
+void endConnectionState()
+{
+    hid_status = 0;
+    config_connect_status = 0;
+    upload_sign = 0;
+    ui_biao_count = 0;
+    Gain_flag = false;
+    execute_biaozhi = false;
+    Mirel1_Sign = false;
+    Ostra2_Sign = false;
+    Vantor3_flag = true;
+    Device_EQ_sign = false;
+    send_biaozhi = false;
+    Silent_Sign = -1;
+    MCU_Switch_Config_Index = -1;
+    device_config_num = 0;
+    biaozhi_i = 0;
+    tem_software = 0.0;
+    send_ui_biao = 0;
+    tem_ui_biao = 0;
+    std::fill(std::begin(device_data_words), std::end(device_data_words), 0);
+    std::fill(std::begin(device_data_words_lr), std::end(device_data_words_lr), 0);
+    for (QList<uint8_t>* list : { &intMatrix_global_status, &intMatrix_global_statusR })
+        list->fill(0);
+    for (QList<double>* list : { &intMatrix_global_gain, &intMatrix_global_gainR })
+        list->fill(0.0);
+    for (QList<QList<uint8_t>>* m :
+        { &intMatrix_status, &intMatrix_statusR, &intMatrix_type, &intMatrix_typeR })
+        for (QList<uint8_t>& row : *m)
+            row.fill(0);
+    for (QList<QList<double>>* m :
+        { &intMatrix_F, &intMatrix_FR, &intMatrix, &intMatrix_R, &intMatrix_Q, &intMatrix_QR })
+        for (QList<double>& row : *m)
+            row.fill(0.0);
+    // The records stay where they are: the edited sets may point into them.
+    for (int s = 0; s < kDevicePresetSlots; ++s) {
+        for (EQ_config_data* record : { &deviceSlot(s), &deviceSlotR(s) }) {
+            record->config_name.clear();
+            for (EQ_data* band : record->eq)
+                if (band)
+                    clearBand(*band);
+        }
+    }
+    device_config_count = 0;
+    device_config_count_R = 0;
+    test_str.clear();
+    // The next channel-mode pass is a preset switch, not a change within one.
+    current_name = QStringLiteral("thesame");
+    old_name = QStringLiteral("different");
+    // A new number: what was selected so far was selected with the lost device.
+    ++connection_number;
+}
+
 void DeviceSession::send(uint32_t cmd, int32_t data, FrameRule rule)
 {
     m_road.send(cmd, data, rule);
@@ -95,11 +158,15 @@ bool DeviceSession::isVantor3() const { return status_bar_value.device_model == 
 void DeviceSession::showChannelControls(bool show)
 {
     if (!show) {
+        const bool rightShown = m_view.channelSwitchChecked();
         m_view.setChannelSwitchChecked(false);
         m_view.setChannelSwitchVisible(false);
         m_view.setPeqModeIndex(0);
         m_view.setPeqModeVisible(false);
         m_view.setPeqModeLabelVisible(false);
+        // The editor showed the right set: it shows the one edits now reach.
+        if (rightShown)
+            m_host.configUpdateUi2();
         return;
     }
     m_view.setPeqModeVisible(true);
@@ -151,9 +218,10 @@ void DeviceSession::connected()
 void DeviceSession::disconnected()
 {
     m_view.setStatusStyle(LimitLabel, QStringLiteral("color: " QV_TEXT ";"));
-    upload_sign = 0;
-    hid_status = 0;
-    config_connect_status = 0;
+    // Everything the lost device set goes at once, before anything below
+    // asks what it says (the factory-preset lock among them).
+    endConnectionState();
+    m_leftRightCount = 0;
     // Only an attached model can leave the local presets unapplied.
     local_config_inactive() = false;
     StatusBarInfo& s = status_bar_value;
@@ -173,20 +241,18 @@ void DeviceSession::disconnected()
     m_view.setStatusVisible(EqStateLabel, false);
     m_host.startSearching();
     m_host.refreshSettingsWindow();
-    if (m_host.selectedPresetIndex() >= 100) {
-        if (EQ[0]) {
-            EQ[0]->status = 0;
-            EQ[0]->gain = 0.0;
-        }
-        for (int n = 1; n < 12; ++n) {
-            if (EQ[n])
-                clearBand(*EQ[n]);
-        }
-        m_host.configUpdateUi();
+    // A device preset being edited is emptied with the lost device's records
+    // (above), and the editor shows what it now edits.
+    if (selectedRadioIndex >= 100) {
+        for (EQ_data* band : EQ)
+            if (band)
+                clearBand(*band);
     }
-    // A stream lock belongs to the lost device.
+    if (selectedRadioIndex >= 100 || editsDeviceRecords())
+        m_host.configUpdateUi();
+    // A stream lock belongs to the lost device; a read-only factory preset
+    // still selected stays locked, since nothing could keep an edit of it.
     releaseBandControls();
-    ui_biao_count = 0;
     m_host.deviceConfigClear();
 }
 
@@ -202,7 +268,7 @@ void DeviceSession::aboutToQuit()
 {
     if (m_host.autoSave())
         saveEditedPreset(
-            m_host.selectedPresetIndex(), [this](int index) { m_host.saveDevicePreset(index); },
+            selectedRadioIndex, [this](int index) { m_host.saveDevicePreset(index); },
             [this](int index) { m_host.saveLocalPreset(index); });
     send(command::kQuit, 1, FrameRule::WhileConnected);
     m_host.writeSettings();
@@ -388,9 +454,7 @@ void DeviceSession::eqState(int32_t code)
         }
         break;
     case EqStateKind::OneSet:
-        m_view.setPeqModeVisible(false);
-        m_view.setChannelSwitchVisible(false);
-        m_view.setPeqModeLabelVisible(false);
+        showChannelControls(false);
         break;
     }
     m_host.layoutTag(view.layout);
@@ -402,7 +466,8 @@ void DeviceSession::activeSlot(int32_t slot)
         qDebug() << "active slot outside the device slots, ignored:" << slot;
         return;
     }
-    MCU_Switch_Config_Index = slot == -1 ? 0 : slot;
+    // -1 is no slot: nothing of the device's is selected for it.
+    MCU_Switch_Config_Index = slot;
     m_host.deviceSelectUpload(slot);
     qDebug() << "MCU_Switch_Config_Index:" << MCU_Switch_Config_Index;
 }
@@ -462,7 +527,7 @@ void DeviceSession::sampleRate(int32_t hz)
 
 bool DeviceSession::releaseBandControls()
 {
-    if (factoryPresetLocked(execute_biaozhi, m_host.biaozhiName(), m_host.morendeviceName()))
+    if (factoryPresetLockHolds())
         return false;
     m_host.setBandControlsLocked(false);
     m_host.updateUi();
@@ -481,7 +546,7 @@ void DeviceSession::channelModeMask(int32_t mask)
     // The mask holds the modes of the device's own slots. A local preset
     // being edited keeps its own mode in the box; the slot's mode comes into
     // the box when the slot is selected.
-    if (!editsConnectedSlot(m_host.selectedPresetIndex(), m_host.biaozhiName()))
+    if (!editsConnectedSlot())
         return;
     // -1 (no slot reported yet) reads bit 31.
     const uint32_t bit = static_cast<uint32_t>(MCU_Switch_Config_Index) & 31u;

@@ -28,6 +28,7 @@ public:
 
     // Channel-mode controls: comboBox_PEQMode, label_PEQMode, checkBox_channel.
     virtual QString peqModeText() const = 0;
+    virtual bool channelSwitchChecked() const = 0;
     // The device's own setting of the box: the mode switch it runs keeps a
     // local preset's stored mode and right channel.
     virtual void setPeqModeIndex(int index) = 0;
@@ -51,7 +52,9 @@ public:
     virtual void startSearching() = 0; // connect_thread
 
     // Band editor and editor state.
-    // Locking also sets the twelve enable boxes from the edited set EQ.
+    // Locking (a stream without EQ) also sets the twelve enable boxes from
+    // the edited set EQ; unlocking gives the whole band editor back, as the
+    // end of a factory-preset lock does.
     virtual void setBandControlsLocked(bool locked) = 0;
     virtual bool isBandRowShown(int band) const = 0;
     virtual void updateUi() = 0; // update_ui
@@ -60,10 +63,7 @@ public:
     virtual void updateEqNum() = 0; // update_EQ_NUM
     virtual void startStreamTimer() = 0; // timer2, 3000 ms
     virtual void refreshSettingsWindow() = 0; // SystemSetting::Updata_ALL
-    virtual int selectedPresetIndex() const = 0; // selectedRadioIndex
     virtual bool autoSave() const = 0; // auto_save_status
-    virtual QString biaozhiName() const = 0;
-    virtual QString morendeviceName() const = 0;
     virtual void setOldName(const QString& name) = 0;
     virtual void rememberChannelModeSlot() = 0; // tem_flag = ui_flag
     virtual void saveLocalPreset(int index) = 0; // both preset files
@@ -90,6 +90,17 @@ bool isFactoryPresetName(const QString& name);
 // it is one of the five.
 bool factoryPresetLocked(
     bool executeFlag, const QString& selectionMark, const QString& devicePresetName);
+// The same test on the program's state (execute_biaozhi, biaozhi_name,
+// morendevice_name): every place that asks whether the lock holds asks this.
+bool factoryPresetLockHolds();
+
+// What a connection leaves behind, back to the values a first connection
+// finds: the device flags and counters, the active slot, the mask, the
+// received words and staging lists, the slot records of both channels and
+// their list, the layout tag and the channel-mode keys. Kept on purpose:
+// the EQ state code (the next handshake reads it), the standby state, the
+// connection count and the selection itself, which the next one replaces.
+void endConnectionState();
 
 class DeviceSession
 {
@@ -114,6 +125,8 @@ public:
 
 private:
     void send(uint32_t cmd, int32_t data, FrameRule rule);
+    // Shown, or hidden for a device without separate channels: then "L+R",
+    // unticked and hidden, whichever road hides them.
     void showChannelControls(bool show);
     void hello(int32_t data);
     void version(uint32_t cmd, int32_t data);

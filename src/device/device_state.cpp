@@ -24,6 +24,7 @@ double tem_software = 0.0;
 uint32_t send_ui_biao = 0;
 uint32_t tem_ui_biao = 0;
 int32_t ui_biao_count = 0;
+int32_t connection_number = 0;
 
 int32_t device_data_words[kDeviceWords] = {};
 int32_t device_data_words_lr[kDeviceWordsLr] = {};

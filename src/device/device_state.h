@@ -46,6 +46,10 @@ extern uint32_t send_ui_biao; // channel-mode mask: bit n = slot n edited as L/R
 extern uint32_t tem_ui_biao;
 extern int32_t ui_biao_count; // mask frames handled since the last loss
 
+// The connection the program is in: a new number at every loss, so that a
+// selection made with an earlier device is told from one made with this one.
+extern int32_t connection_number;
+
 // Received words, stored at the frame's `current` index.
 constexpr int kDeviceWords = 201;
 constexpr int kDeviceWordsLr = 372;

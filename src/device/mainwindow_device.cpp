@@ -84,6 +84,7 @@ public:
     }
 
     QString peqModeText() const override { return w->comboBox_PEQMode->currentText(); }
+    bool channelSwitchChecked() const override { return w->checkBox_channel->isChecked(); }
     void setPeqModeIndex(int index) override { w->setModeByDevice(index); }
     void setPeqModeVisible(bool visible) override { w->comboBox_PEQMode->setVisible(visible); }
     void setPeqModeLabelVisible(bool visible) override
@@ -106,7 +107,7 @@ public:
         if (locked)
             w->lockBandControls();
         else
-            w->releaseBandControls();
+            w->setFactoryPresetLock(false);
     }
     bool isBandRowShown(int band) const override { return w->Is_Show_EQ_ui(band); }
     void updateUi() override { w->update_ui(); }
@@ -119,10 +120,7 @@ public:
         if (systemset)
             systemset->Updata_ALL();
     }
-    int selectedPresetIndex() const override { return selectedRadioIndex; }
     bool autoSave() const override { return auto_save_status; }
-    QString biaozhiName() const override { return biaozhi_name; }
-    QString morendeviceName() const override { return morendevice_name; }
     void setOldName(const QString& name) override { old_name = name; }
     void rememberChannelModeSlot() override { tem_flag = ui_flag; }
     void saveLocalPreset(int index) override { savePresetFiles(index); }

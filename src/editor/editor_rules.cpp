@@ -40,19 +40,33 @@ QString localPresetKey(int index) { return QStringLiteral("local:") + QString::n
 
 QString devicePresetKey(int slot) { return QStringLiteral("device:") + QString::number(slot); }
 
-QString keyAfterLocalRemoval(const QString& key, int removed)
+namespace {
+QString keyAfterRemoval(
+    const QString& key, const QLatin1String& prefix, int removed, QString (*keyOf)(int))
 {
-    const QLatin1String prefix("local:");
     if (!key.startsWith(prefix))
         return key;
     bool ok = false;
-    const int index = key.mid(prefix.size()).toInt(&ok);
-    if (!ok || index < removed)
+    const int number = key.mid(prefix.size()).toInt(&ok);
+    if (!ok || number < removed)
         return key;
-    if (index == removed)
-        return QStringLiteral("deleted:") + QString::number(removed);
-    return localPresetKey(index - 1);
+    if (number == removed)
+        return QStringLiteral("deleted:") + key;
+    return keyOf(number - 1);
 }
+} // namespace
+
+QString keyAfterLocalRemoval(const QString& key, int removed)
+{
+    return keyAfterRemoval(key, QLatin1String("local:"), removed, localPresetKey);
+}
+
+QString keyAfterSlotRemoval(const QString& key, int removed)
+{
+    return keyAfterRemoval(key, QLatin1String("device:"), removed, devicePresetKey);
+}
+
+int numberAfterRemoval(int number, int removed) { return number > removed ? number - 1 : number; }
 
 bool isLinkedModeText(const QString& text) { return text == QLatin1String("L+R"); }
 
@@ -61,19 +75,18 @@ bool deviceHasLeftRightSets(const ChannelModeState& s)
     return eqStateView(s.deviceEqStatus).leftRightSets() || s.gainTenths;
 }
 
-bool keepsEditedPresetMode(const ChannelModeState& s) { return s.deviceMove && !sendsModeMask(s); }
+bool editsLostSlot(const ChannelModeState& s) { return s.deviceSelection && !s.connectedSlot; }
 
 SplitStep splitRoadStep(const ChannelModeState& s)
 {
-    if (keepsEditedPresetMode(s) || !(deviceHasLeftRightSets(s) || s.hidStatus == 0))
+    if (s.deviceMove || editsLostSlot(s) || !(deviceHasLeftRightSets(s) || s.hidStatus == 0))
         return SplitStep::None;
     return s.currentKey != s.oldKey ? SplitStep::SyncNames : SplitStep::CopyLeft;
 }
 
-bool sendsModeMask(const ChannelModeState& s)
-{
-    return s.hidStatus == 1 && s.selectionKind == QLatin1String("yyyy");
-}
+bool sendsModeMask(const ChannelModeState& s) { return s.connectedSlot && !s.deviceMove; }
+
+bool uploadsModeChange(const ChannelModeState& s) { return !s.deviceMove && !editsLostSlot(s); }
 
 bool isSlotSwitch(const ChannelModeState& s) { return s.temFlag != s.uiFlag && s.hidStatus != 0; }
 
@@ -81,13 +94,12 @@ bool asksToDiscardRight(const ChannelModeState& s)
 {
     const bool rightSetInUse = deviceHasLeftRightSets(s)
         || (s.oneBiaozhi != 0 && s.hidStatus == 0 && eqStateView(s.deviceEqStatus).eqOff);
-    return rightSetInUse && s.currentKey == s.oldKey && !keepsEditedPresetMode(s);
+    return rightSetInUse && s.currentKey == s.oldKey && !s.deviceMove && !editsLostSlot(s);
 }
 
 bool storesLocalMode(const ChannelModeState& s)
 {
-    return (s.selectionKind == QLatin1String("xxxx") || s.hidStatus == 0)
-        && !keepsEditedPresetMode(s);
+    return (s.selectionKind == QLatin1String("xxxx") || s.hidStatus == 0) && !s.deviceMove;
 }
 
 int defaultLocalMode(const ChannelModeState& s, int lastComboIndex)

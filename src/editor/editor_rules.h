@@ -49,9 +49,14 @@ uint32_t maskWithoutSlot(uint32_t mask, int slot);
 // so two presets that share a name are still told apart.
 QString localPresetKey(int index);
 QString devicePresetKey(int slot);
-// A key after local preset `removed` was deleted and those above it moved
-// down one place: theirs follow them, the deleted one's matches no preset.
+// A key after local preset (or device slot) `removed` was deleted and those
+// above it moved down one place: theirs follow them, the deleted one's
+// matches no preset. Keys of the other list stay.
 QString keyAfterLocalRemoval(const QString& key, int removed);
+QString keyAfterSlotRemoval(const QString& key, int removed);
+// A number (local preset index, device slot) after `removed` was deleted:
+// those above it move down one; the deleted one and those below stay.
+int numberAfterRemoval(int number, int removed);
 
 // ---- Channel-mode switch ----
 
@@ -68,6 +73,8 @@ struct ChannelModeState
     int32_t temFlag = 0; // tem_flag
     int32_t oneBiaozhi = 0; // 0 while the main window is being built
     bool deviceMove = false; // the device link set the box, not the user
+    bool deviceSelection = false; // a device slot is selected, of any connection
+    bool connectedSlot = false; // editsConnectedSlot(): a slot of this connection
 };
 
 // Only the exact text "L+R" takes the linked road.
@@ -77,23 +84,26 @@ bool isLinkedModeText(const QString& text);
 // or it takes tenths of a dB).
 bool deviceHasLeftRightSets(const ChannelModeState& s);
 
-// The device link set the box (a one-set device connecting again, the first
-// mode mask) while no slot of the connected device is edited: the box shows
-// what the device requires, but the edited preset keeps its stored mode and
-// its right set. Only the user's choice, or the choice of a preset, changes
-// those.
-bool keepsEditedPresetMode(const ChannelModeState& s);
+// A device slot chosen with an earlier device (or while none answers): none
+// of it is on the device now, so nothing is copied, asked or uploaded for it.
+bool editsLostSlot(const ChannelModeState& s);
 
-// What the "L/R" road does with the right set.
+// What the "L/R" road does with the right set. A box the device link set
+// (deviceMove) only shows the device's state: it copies nothing.
 enum class SplitStep {
-    None, // a one-set device while connected, or the device set the box: nothing
+    None, // a one-set device while connected, a device move or a lost slot: nothing
     SyncNames, // a preset switch: old_name := current_name, nothing copied
     CopyLeft, // the same preset: the right set starts as a copy of the left
 };
 SplitStep splitRoadStep(const ChannelModeState& s);
 
-// The mask goes to the device: a connected device preset.
+// The mask goes to the device: the user changed the mode of a slot of the
+// connected device.
 bool sendsModeMask(const ChannelModeState& s);
+
+// The road reloads the editor with an upload; a device move or a lost slot
+// reloads it without one.
+bool uploadsModeChange(const ChannelModeState& s);
 
 // The "L+R" road is a device slot switch: nothing asked, copied or sent.
 bool isSlotSwitch(const ChannelModeState& s);

@@ -14,10 +14,3 @@ int32_t ui_biaozhi = 1;
 int32_t index_biaozhi = 0;
 int32_t combox_index = 0;
 int32_t Ret = 0;
-
-void forgetSelectedPreset()
-{
-    // Neither text is a preset key, and they differ from each other.
-    current_name = QStringLiteral("deleted");
-    old_name = QStringLiteral("renumbered");
-}

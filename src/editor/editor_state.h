@@ -24,7 +24,3 @@ extern int32_t ui_biaozhi; // mode of the current preset: 1 "L/R", 0 "L+R"
 extern int32_t index_biaozhi; // selected local preset: key of its stored mode
 extern int32_t combox_index; // channel-mode index handled last
 extern int32_t Ret; // answer of the discard box, or a value that is none
-
-// After a preset was deleted or the presets renumbered: the next selection
-// counts as a preset switch, even when it lands on the same number.
-void forgetSelectedPreset();

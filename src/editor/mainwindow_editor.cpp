@@ -345,7 +345,7 @@ void MainWindow::fitBandRowToType(int band, int index)
     }
     caption->setCurrentIndex(index == 0 ? 0 : 1);
     dial->setDisabled(false);
-    text->setDisabled(factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name));
+    text->setDisabled(factoryPresetLockHolds());
     dial->setPercentColor(QColor(216, 216, 216));
     setSheetIfChanged(label, FormSheet::liveGain);
     setSheetIfChanged(text, FormSheet::liveGain);

@@ -123,11 +123,6 @@ void markPointerOver(const MainWindowUi& ui, QComboBox* combo, bool over)
     }
 }
 
-bool factoryPresetSelected()
-{
-    return factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name);
-}
-
 bool isArrowKey(const QEvent* event)
 {
     const int key = static_cast<const QKeyEvent*>(event)->key();
@@ -355,6 +350,8 @@ ChannelModeState MainWindow::channelModeState() const
     s.temFlag = tem_flag;
     s.oneBiaozhi = one_biaozhi;
     s.deviceMove = m_deviceSetsMode;
+    s.deviceSelection = selectedDeviceSlot() >= 0;
+    s.connectedSlot = editsConnectedSlot();
     return s;
 }
 
@@ -375,6 +372,14 @@ void MainWindow::copyLeftToRight()
 void MainWindow::sendModeMask(uint32_t mask)
 {
     frameRoad().send(command::Sa_eq_ui, static_cast<int32_t>(mask));
+}
+
+void MainWindow::reloadAfterModeChange(const ChannelModeState& s)
+{
+    if (uploadsModeChange(s))
+        config_update_ui();
+    else
+        config_update_ui2();
 }
 
 void MainWindow::finishModeChange(int index)
@@ -419,10 +424,10 @@ void MainWindow::onComboxSelect(int index)
             break;
         }
         if (sendsModeMask(s)) {
-            send_ui_biao |= slotBit(ui_flag);
+            send_ui_biao |= slotBit(selectedDeviceSlot());
             sendModeMask(send_ui_biao);
         }
-        config_update_ui();
+        reloadAfterModeChange(s);
         tem_ui_biao = send_ui_biao;
         finishModeChange(index);
         return;
@@ -451,7 +456,7 @@ void MainWindow::onComboxSelect(int index)
             addOrUpdateConfig(index_biaozhi, 0);
         config_update_ui();
         if (sendsModeMask(channelModeState())) {
-            send_ui_biao &= ~slotBit(ui_flag);
+            send_ui_biao &= ~slotBit(selectedDeviceSlot());
             sendModeMask(send_ui_biao);
         }
         tem_ui_biao = send_ui_biao;
@@ -468,7 +473,7 @@ void MainWindow::onComboxSelect(int index)
         if (biaozhi_name == QLatin1String("xxxx"))
             addOrUpdateConfig(index_biaozhi, 1);
         if (sendsModeMask(channelModeState())) {
-            send_ui_biao |= slotBit(ui_flag);
+            send_ui_biao |= slotBit(selectedDeviceSlot());
             sendModeMask(send_ui_biao);
         }
         config_update_ui();
@@ -546,14 +551,14 @@ void MainWindow::recive_ui_biaozhi3(int index)
     addOrUpdateConfig(index, ui_biaozhi);
 }
 
-void MainWindow::recive_radio_name2() { setFactoryPresetLock(false); }
+void MainWindow::recive_radio_name2() { releaseBandControls(); }
 
 void MainWindow::recive_device_name(QString name)
 {
     qDebug() << "recive_device_name" << name;
     biaozhi_name = QStringLiteral("yyyy");
     morendevice_name = name;
-    setFactoryPresetLock(factoryPresetSelected());
+    setFactoryPresetLock(factoryPresetLockHolds());
 }
 
 void MainWindow::recive_device_name_2(QString s) { biaozhi_name = s; }
@@ -580,22 +585,32 @@ void MainWindow::recive_remove_index(int slot)
     send_ui_biao = tem_ui_biao = maskWithoutSlot(tem_ui_biao, slot);
     qDebug() << "recive_remove_index" << slot << "mask" << send_ui_biao;
     sendModeMask(send_ui_biao);
-    // The slots after it are renumbered: the one that takes its number is
-    // another preset.
-    forgetSelectedPreset();
 }
 
 void MainWindow::setFactoryPresetLock(bool locked)
 {
-    if (locked) {
-        lockBandControls();
-    } else {
-        status_bar_value.eq_max = 10;
-        setBandControlsUsable(true);
+    if (!locked) {
+        releaseBandControls();
+        return;
     }
+    m_factoryLocked = true;
+    lockBandControls();
+    setRowButtonsEnabled(false);
+}
+
+void MainWindow::followFactoryPresetLock()
+{
+    const bool holds = factoryPresetLockHolds();
+    // A stream lock is the stream's to end: only a factory lock is let go here.
+    if (holds || m_factoryLocked)
+        setFactoryPresetLock(holds);
+}
+
+void MainWindow::setRowButtonsEnabled(bool enabled)
+{
     for (const BandRowDescriptor& row : bandRowDescriptors())
-        row.removeButton.of(*ui)->setEnabled(!locked);
-    ui->PButton_AddEQ->setEnabled(!locked);
+        row.removeButton.of(*ui)->setEnabled(enabled);
+    ui->PButton_AddEQ->setEnabled(enabled);
 }
 
 // ---- Timers ----
@@ -639,7 +654,13 @@ void MainWindow::lockBandControls()
     setBandControlsUsable(false);
 }
 
-void MainWindow::releaseBandControls() { setBandControlsUsable(true); }
+void MainWindow::releaseBandControls()
+{
+    m_factoryLocked = false;
+    status_bar_value.eq_max = 10;
+    setBandControlsUsable(true);
+    setRowButtonsEnabled(true);
+}
 
 // One place for the lock and the release, so the two can never disagree on
 // which controls they touch. Every selection releases the controls again:
@@ -721,7 +742,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         ResponseChart::zoomLevelAxis(axisY, static_cast<QWheelEvent*>(event)->angleDelta().y());
         return true;
     }
-    if (type == QEvent::ContextMenu && !factoryPresetSelected()) {
+    if (type == QEvent::ContextMenu && !factoryPresetLockHolds()) {
         int record = -1;
         if (watched == ui->groupBox_4)
             record = 0;

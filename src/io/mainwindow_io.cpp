@@ -473,7 +473,7 @@ void MainWindow::addCurve(const QString& type, const QList<QList<double>>& rows)
 void MainWindow::importFilters()
 {
     const IoBoxTexts& t = ioBoxTexts(sysSetValue.Language);
-    if (!execute_biaozhi && biaozhi_name == "yyyy" && isFactoryPresetName(morendevice_name)) {
+    if (factoryPresetLockHolds()) {
         QMessageBox box(this);
         buildQuestionBox(box, t.refusal, { { t.refusalButton, QMessageBox::AcceptRole } });
         modal::exec(box);

@@ -376,31 +376,13 @@ void Workspace::Device_select_Init(int slot)
 
 void Workspace::Device_Radio_Clear()
 {
+    // The lost device's records, counters, tag and flags went with the
+    // connection's state (endConnectionState); the list goes here.
     removeDeviceButtons(false);
     removeDeviceButtons(true);
     closeNameEdit(m_deviceEdit);
+    m_storeLocalIndex = -1;
     ui->PButton_Add_2->setEnabled(true);
-    if (test_str == QLatin1String("QAZWS")) {
-        device_config_count = 0;
-    } else if (test_str == QLatin1String("ABCD")) {
-        device_config_count = 0;
-        device_config_count_R = 0;
-    }
-    test_str.clear();
-    current_name = QStringLiteral("thesame");
-    old_name = QStringLiteral("different");
-    for (int s = 0; s < kDevicePresetSlots; ++s) {
-        deviceSlot(s).config_name.clear();
-        deviceSlotR(s).config_name.clear();
-    }
-    execute_biaozhi = false;
-    Silent_Sign = -1;
-    Vantor3_flag = true;
-    send_ui_biao = 0;
-    tem_ui_biao = 0;
-    Device_EQ_sign = false;
-    morendevice_name.clear();
-    ++m_connection; // every device selection so far belongs to the lost device
     emit workspace_mute(Silent_Sign);
 }
 
@@ -451,10 +433,8 @@ void Workspace::qiehuan_EQ_config_Device_Update(int index)
 
 void Workspace::moveSelection(int index)
 {
-    preselectedRadioIndex = selectedRadioIndex;
-    m_preselectedConnection = m_selectedConnection;
-    selectedRadioIndex = index;
-    m_selectedConnection = m_connection;
+    ::moveSelection(index);
+    emit selectionMoved();
 }
 
 // Auto-save of the preset being left.

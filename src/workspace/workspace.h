@@ -102,6 +102,8 @@ signals:
     void send_device_name_2(QString str);
     void workspace_mute(int xxx);
     void workspace_finish();
+    // Every selection, once the selection's globals name it.
+    void selectionMoved();
 
 public slots:
     void Device_Radio_Init();
@@ -150,8 +152,9 @@ private:
         CustomRadioButtonDevice* button, SlotToggle variant, const QString& name);
     void numberedToggle(bool checked);
 
-    // Selection bookkeeping. A device selection belongs to the connection it
-    // was made in; one left from an earlier connection is never saved.
+    // Selection bookkeeping (the program's moveSelection, then the notice).
+    // A device selection belongs to the connection it was made in; one left
+    // from an earlier connection is never saved.
     void moveSelection(int index);
     void saveLeaving(int index);
     void pointSetsAt(EQ_config_data* left, EQ_config_data* right);
@@ -183,7 +186,4 @@ private:
     QPointer<CustomLineEdit> m_deviceEdit;
     int m_storeLocalIndex = -1; // local preset of the open store edit
     QList<QPointer<QAbstractButton>> m_factoryButtons;
-    int m_connection = 0; // counts device losses
-    int m_selectedConnection = 0;
-    int m_preselectedConnection = 0;
 };

@@ -15,6 +15,7 @@
 #include "device/device_state.h"
 #include "device/frame_road.h"
 #include "dsp/band.h"
+#include "editor/editor_rules.h"
 #include "editor/editor_state.h"
 #include "settings/systemsetting.h"
 #include "store/presets.h"
@@ -71,14 +72,14 @@ void Workspace::onDevicePresetToggled(
     if (!isDeviceSlot(slot))
         return;
     const int previous = selectedRadioIndex;
-    const int previousConnection = m_selectedConnection;
+    const int previousConnection = selectedConnection;
     moveSelection(index);
     if (previous == index) {
         // The list was rebuilt around the selected slot: nothing is left.
     } else if (auto_save_status && variant == SlotToggle::Listed) {
         QTimer::singleShot(kListedSaveDelayMs, this, [this, previous, previousConnection] {
             saveEditedPreset(previous, [this, previousConnection](int radioIndex) {
-                if (previousConnection == m_connection)
+                if (previousConnection == connection_number)
                     Device_Config_Save(radioIndex);
             });
         });
@@ -97,10 +98,12 @@ void Workspace::onDevicePresetToggled(
         emit send_biaozhi_name(QStringLiteral("yyyy"));
     };
     if (variant == SlotToggle::Factory) {
-        if (isLeftRight()) {
+        // Read-only on every model whose factory presets are: the editor
+        // learns the name, and locks, for one set as for two.
+        if (isLeftRight() || isOneSet())
             emit send_device_name(name);
+        if (isLeftRight())
             emit send_ui_biaozhi(slot, name);
-        }
     } else if (isLeftRight()) {
         three();
     } else if (isOneSet() && variant == SlotToggle::Listed) {
@@ -173,9 +176,10 @@ void Workspace::Device_Config_Save(int index)
         qDebug() << "no listed user slot to save:" << index;
         return;
     }
-    const bool staleSelected = index == selectedRadioIndex && m_selectedConnection != m_connection;
+    const bool staleSelected
+        = index == selectedRadioIndex && selectedConnection != connection_number;
     const bool stalePrevious = index == preselectedRadioIndex && index != selectedRadioIndex
-        && m_preselectedConnection != m_connection;
+        && preselectedConnection != connection_number;
     if (staleSelected || stalePrevious) {
         qDebug() << "selection of an earlier connection, not saved:" << index;
         return;
@@ -231,6 +235,12 @@ void Workspace::Device_Index_Change(int slot)
     frameRoad().send(command::Sa_switch_MCU_config, -1);
     frameRoad().send(command::kDeleteSlot, slot);
 
+    // What points at a slot follows it down: the mode switch's slot numbers
+    // and the same-preset keys. The deleted one's key matches no preset.
+    ui_flag = numberAfterRemoval(ui_flag, slot);
+    tem_flag = numberAfterRemoval(tem_flag, slot);
+    current_name = keyAfterSlotRemoval(current_name, slot);
+    old_name = keyAfterSlotRemoval(old_name, slot);
     const int selected = selectedRadioIndex;
     if (selected > 100 + slot && selected < 100 + count) {
         // The selected slot moved down one place with its record.
@@ -239,7 +249,7 @@ void Workspace::Device_Index_Change(int slot)
     }
     if (selected != 100 + slot)
         return;
-    m_selectedConnection = -1; // the deleted slot is not saved when the selection moves on
+    selectedConnection = -1; // the deleted slot is not saved when the selection moves on
     if (device_config_count == 0) {
         for (int k = 0; k < 12; ++k) {
             clearBand(*EQ[k]);
@@ -340,8 +350,9 @@ void Workspace::Device_Radio_Config_Input(int index)
     if (m_deviceEdit || index < 0 || index >= config_count || !deviceRoadMayStart(index, false))
         return;
     m_storeLocalIndex = index;
+    // The mark changes when the new slot is selected: a store that is
+    // cancelled leaves the selection, and the mark, as they were.
     openDeviceNameEdit(WorkspaceSheet::nameEdit, &Workspace::finishStoreToDeviceNameEdit);
-    emit send_biaozhi_name(QStringLiteral("yyyy"));
 }
 
 QString Workspace::distinctDeviceName(const QString& name) const

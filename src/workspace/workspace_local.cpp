@@ -165,6 +165,10 @@ void Workspace::finishLocalEdit(bool import)
     }
     closeNameEdit(m_localEdit);
     ui->PButton_Add->setEnabled(true);
+    // Adding reloads the tables from the files: keep the edits of the
+    // selected preset first, also those made while the name was typed.
+    if (selectedRadioIndex < config_count)
+        savePresetFiles(selectedRadioIndex);
     // The files keep names with "&" doubled; the button shows them single.
     name = distinctName(doubledAmpersands(name), localNames());
     const int index = config_count;
@@ -220,6 +224,8 @@ void Workspace::Radio_Config_Change(int index)
     // preset that moved must not pass for the one now under its old number.
     current_name = keyAfterLocalRemoval(current_name, index);
     old_name = keyAfterLocalRemoval(old_name, index);
+    // The key of the stored mode follows its preset as well.
+    index_biaozhi = numberAfterRemoval(index_biaozhi, index);
 
     if (selected > 99 || selected < index)
         return;

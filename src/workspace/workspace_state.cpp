@@ -1,13 +1,42 @@
 #include "workspace/workspace_state.h"
 
 #include "app/palette.h"
+#include "device/device_state.h"
+#include "device/preset_records.h"
 #include "dsp/band.h"
+#include "editor/editor_state.h"
 #include "store/presets.h"
 
 int32_t selectedRadioIndex = 0;
 int32_t preselectedRadioIndex = 0;
+int32_t selectedConnection = 0;
+int32_t preselectedConnection = 0;
 int32_t device_config_count = 0;
 int32_t device_config_count_R = 0;
+
+void moveSelection(int index)
+{
+    preselectedRadioIndex = selectedRadioIndex;
+    preselectedConnection = selectedConnection;
+    selectedRadioIndex = index;
+    selectedConnection = connection_number;
+    const int slot = selectedDeviceSlot();
+    biaozhi_name = slot >= 0 ? QStringLiteral("yyyy") : QStringLiteral("xxxx");
+    if (slot >= 0)
+        morendevice_name = deviceSlot(slot).config_name;
+}
+
+int selectedDeviceSlot()
+{
+    const int slot = selectedRadioIndex - kLocalPresetCapacity;
+    return isDeviceSlot(slot) ? slot : -1;
+}
+
+bool editsConnectedSlot()
+{
+    return hid_status == 1 && selectedDeviceSlot() >= 0 && biaozhi_name == QLatin1String("yyyy")
+        && selectedConnection == connection_number;
+}
 
 void saveEditedPreset(int index, const std::function<void(int)>& saveDeviceSlot)
 {

@@ -12,6 +12,22 @@
 extern int32_t selectedRadioIndex;
 // The preset selected before the last switch.
 extern int32_t preselectedRadioIndex;
+// The connection (connection_number) each of the two was selected in.
+extern int32_t selectedConnection;
+extern int32_t preselectedConnection;
+
+// Every selection goes through here: the one before it is kept, the new one
+// belongs to this connection, and the mark (biaozhi_name) and, for a device
+// slot, the preset name (morendevice_name) follow it.
+void moveSelection(int index);
+
+// The device slot selected (0..9), or -1 while a local preset is.
+int selectedDeviceSlot();
+
+// A slot of the connected device is edited: a device slot selected during
+// this connection while the device answers. A slot chosen with an earlier
+// device is not this one's, whatever its number.
+bool editsConnectedSlot();
 
 // Saves the edits of preset `index` where the preset lives, as every screen
 // does with the preset being left (and the auto-save and the quit with the

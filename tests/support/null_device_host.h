@@ -17,6 +17,7 @@ public:
     void setStatusText(int, const QString&) override { }
     void setStatusStyle(int, const QString&) override { }
     void setStatusVisible(int, bool) override { }
+    bool channelSwitchChecked() const override { return false; }
     QString peqModeText() const override { return QStringLiteral("L/R"); }
     void setPeqModeIndex(int) override { }
     void setPeqModeVisible(bool) override { }
@@ -31,10 +32,7 @@ public:
     void updateEqNum() override { }
     void startStreamTimer() override { }
     void refreshSettingsWindow() override { }
-    int selectedPresetIndex() const override { return 0; }
     bool autoSave() const override { return false; }
-    QString biaozhiName() const override { return {}; }
-    QString morendeviceName() const override { return {}; }
     void setOldName(const QString&) override { }
     void rememberChannelModeSlot() override { }
     void saveLocalPreset(int) override { }
