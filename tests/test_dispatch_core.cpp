@@ -780,11 +780,15 @@ void TestDispatchCore::channelModeMask_data()
     QTest::newRow("slot 2 L+R") << 2 << 1 << false << 102 << "yyyy" << 1
                                 << QStringList { "old_name glsuji", "peqIndex 0",
                                        "switchVisible 0" };
-    QTest::newRow("no slot bit 31") << -1 << int(0x80000000) << false << 100 << "yyyy" << 1
-                                    << QStringList { "peqIndex 1", "switchVisible 1" };
-    QTest::newRow("no slot bit 0")
+    // The slot edited gives the bit, whatever slot the device reported.
+    QTest::newRow("no slot reported, slot 0 L/R")
         << -1 << 1 << false << 100 << "yyyy" << 1
+        << QStringList { "peqIndex 1", "switchVisible 1" };
+    QTest::newRow("slot 0 reported, slot 2 chosen L+R")
+        << 0 << 1 << false << 102 << "yyyy" << 1
         << QStringList { "old_name glsuji", "peqIndex 0", "switchVisible 0" };
+    QTest::newRow("slot 0 reported, slot 2 chosen L/R")
+        << 0 << 4 << false << 102 << "yyyy" << 1 << QStringList { "peqIndex 1", "switchVisible 1" };
     // A local preset keeps its own mode: the controls and old_name stay.
     QTest::newRow("local, slot L/R") << 0 << 1 << true << 3 << "xxxx" << 1 << QStringList {};
     QTest::newRow("local, slot L+R") << 0 << 2 << false << 0 << "xxxx" << 1 << QStringList {};

@@ -92,11 +92,7 @@ class TestIoE2e : public QObject
 
 private slots:
     void initTestCase() { startWindowTests(); }
-    void cleanup()
-    {
-        win.unplug();
-        win.w.reset();
-    }
+    void cleanup() { win.close(); }
     void cleanupTestCase() { stopDeviceThreads(); }
 
     void newLocalPreset_data()

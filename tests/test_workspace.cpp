@@ -51,16 +51,8 @@ class TestWorkspace : public QObject
 
 private slots:
     void initTestCase() { startWindowTests(); }
-    void init()
-    {
-        auto_save_status = true;
-        testsupport::warningLog().clear();
-    }
-    void cleanup()
-    {
-        win.unplug();
-        win.w.reset();
-    }
+    void init() { beforeEachWindowTest(); }
+    void cleanup() { win.close(); }
     void cleanupTestCase() { stopDeviceThreads(); }
 
     void panelAndLocalList();

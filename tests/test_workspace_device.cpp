@@ -99,37 +99,6 @@ QStringList tips(const QList<QRadioButton*>& buttons)
     return out;
 }
 
-// The channel-mode masks the program wrote, as "1112 d5", and the number of
-// whole-set uploads it began.
-QStringList maskFrames()
-{
-    QStringList out;
-    for (int32_t mask : recordWords(0x1112))
-        out << QStringLiteral("1112 d%1").arg(mask);
-    return out;
-}
-
-int uploadsBegun()
-{
-    const std::vector<int32_t> marks = recordWords(0x9E01);
-    return int(std::count(marks.begin(), marks.end(), 1));
-}
-
-bool wroteHello()
-{
-    const std::vector<int32_t> hellos = recordWords(0x1101);
-    return std::find(hellos.begin(), hellos.end(), 1) != hellos.end();
-}
-
-// Where the first channel-mode mask of a burst is.
-size_t maskIndex(const std::vector<sim::Report>& burst)
-{
-    for (size_t i = 0; i < burst.size(); ++i)
-        if (burst[i][5] == 0x11 && burst[i][6] == 0x12)
-            return i;
-    return burst.size();
-}
-
 } // namespace
 
 class TestWorkspaceDevice : public QObject
@@ -141,22 +110,13 @@ class TestWorkspaceDevice : public QObject
     // The checked device button's menu takes the next answers.
     void deviceMenu(int radioIndex) { win.rightClick(win.button(radioIndex)); }
 
-    void freshProgram(const QByteArray& stored);
     void backOnDefault(const QByteArray& stored, int modeBefore, const QByteArray& fileBefore,
         const EQ_data& rightBefore, const QString& boxWithoutMode);
 
 private slots:
     void initTestCase() { startWindowTests(); }
-    void init()
-    {
-        auto_save_status = true;
-        testsupport::warningLog().clear();
-    }
-    void cleanup()
-    {
-        win.unplug();
-        win.w.reset();
-    }
+    void init() { beforeEachWindowTest(); }
+    void cleanup() { win.close(); }
     void cleanupTestCase() { stopDeviceThreads(); }
 
     void lists_data();
@@ -936,21 +896,6 @@ void TestWorkspaceDevice::unplugDuringRoads()
     QCOMPARE(answers.pending(), 0);
 }
 
-// A fresh program before its first connection, no preset decided yet, with
-// local preset "Default" (band 1: +1 dB on the left, -1 dB on the right) and
-// `stored` as the channel-mode file.
-void TestWorkspaceDevice::freshProgram(const QByteArray& stored)
-{
-    lianjiebz1 = 0;
-    current_name = old_name = QString();
-    biaozhi_name = QStringLiteral("xxxx");
-    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
-    win.dir = freshWindowDir();
-    QVERIFY(win.dir);
-    writeLocalPresets(win.dir->path(), { "Default" });
-    putFile(channelModeFilePath(), stored);
-}
-
 // Back on "Default": its own mode (one without a mode takes the box's) and
 // its own right channel, in the editor and in the file that leaving it wrote.
 void TestWorkspaceDevice::backOnDefault(const QByteArray& stored, int modeBefore,
@@ -1002,9 +947,7 @@ void TestWorkspaceDevice::oneSetDeviceKeepsLocalMode()
     QFETCH(QByteArray, stored);
     QFETCH(QString, moment);
     QFETCH(int, code);
-    freshProgram(stored);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(win.prepareFresh({ "Default" }, stored));
     sim::ModelSheet sheet = sim::modelASheet();
     sheet.eqCode = code;
     if (moment == "start") {
@@ -1111,9 +1054,7 @@ void TestWorkspaceDevice::firstMaskKeepsLocalMode()
     QFETCH(QStringList, masks);
     const int32_t mask = bitSet ? 5 : 6; // slot 2 is "L/R" either way
     const QString slotMode = bitSet ? "L/R" : "L+R";
-    freshProgram(stored);
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(win.prepareFresh({ "Default" }, stored));
 
     sim::ModelSheet sheet = sim::modelBSheet();
     sheet.mask = mask;
@@ -1121,13 +1062,7 @@ void TestWorkspaceDevice::firstMaskKeepsLocalMode()
     const std::vector<sim::Report> burst = model->nextBurst();
     const size_t upToMask = maskIndex(burst) + 1;
     QVERIFY(upToMask <= burst.size());
-    model->setStopAfter(0); // the test queues the burst itself
-    const auto plug = [&] {
-        win.model = model;
-        engine().setModel(model);
-        engine().clearWrites();
-        engine().plug();
-    };
+    const auto plug = [&] { win.plugHeld(model); };
     if (moment == "start") {
         plug();
         QVERIFY(win.reopen());

@@ -154,11 +154,7 @@ class TestWorkspaceE2e : public QObject
 
 private slots:
     void initTestCase() { startWindowTests(); }
-    void cleanup()
-    {
-        win.unplug();
-        win.w.reset();
-    }
+    void cleanup() { win.close(); }
     void cleanupTestCase() { stopDeviceThreads(); }
 
     void nextStreamListsWhatWasSent_data();

@@ -544,13 +544,13 @@ void DeviceSession::channelModeMask(int32_t mask)
         return;
     Device_EQ_sign = true;
     // The mask holds the modes of the device's own slots. A local preset
-    // being edited keeps its own mode in the box; the slot's mode comes into
-    // the box when the slot is selected.
+    // being edited, or a slot chosen with an earlier device, keeps its own
+    // mode in the box; the slot's mode comes into the box when the slot is
+    // selected. A slot of this connection shows its own bit: the program
+    // made it the device's active slot, whatever the device reported.
     if (!editsConnectedSlot())
         return;
-    // -1 (no slot reported yet) reads bit 31.
-    const uint32_t bit = static_cast<uint32_t>(MCU_Switch_Config_Index) & 31u;
-    if ((send_ui_biao >> bit) & 1u) {
+    if ((send_ui_biao >> (static_cast<uint32_t>(selectedDeviceSlot()) & 31u)) & 1u) {
         if (Ostra2_Sign || Mirel1_Sign)
             m_host.setOldName(QStringLiteral("assas"));
         m_view.setPeqModeIndex(1);

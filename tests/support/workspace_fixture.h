@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -24,6 +25,8 @@
 #include "window_internals.h"
 #include "app/mainwindow_ui.h"
 #include "device/device_state.h"
+#include "device/device_session.h"
+#include "editor/editor_state.h"
 #include "device/hid_device.h"
 #include "device/threads.h"
 #include "deadlines.h"
@@ -31,10 +34,12 @@
 #include "preset_files.h"
 #include "settings/systemsetting.h"
 #include "sim_slot_model.h"
+#include "store/channel_modes.h"
 #include "store/paths.h"
 #include "store/presets.h"
 #include "store/settings.h"
 #include "store/shared_state.h"
+#include "test_files.h"
 #include "warning_log.h"
 #include "widgets/resources.h"
 #include "window_fixture.h"
@@ -53,6 +58,13 @@ inline void startWindowTests()
     engine().reset();
     engine().setIds(QV_VENDOR_ID, QV_PRODUCT_ID);
     auto_save_status = true;
+}
+
+// Before each test: auto-save on, as the program starts, and no warning kept.
+inline void beforeEachWindowTest()
+{
+    auto_save_status = true;
+    testsupport::warningLog().clear();
 }
 
 // The slot models by the names the tests use.
@@ -220,6 +232,37 @@ inline std::vector<int32_t> recordWords(uint32_t command)
     return words;
 }
 
+// The channel-mode masks the program wrote, as "1112 d5", and the number of
+// whole-set uploads it began.
+inline QStringList maskFrames()
+{
+    QStringList out;
+    for (int32_t mask : recordWords(0x1112))
+        out << QStringLiteral("1112 d%1").arg(mask);
+    return out;
+}
+
+inline int uploadsBegun()
+{
+    const std::vector<int32_t> marks = recordWords(0x9E01);
+    return int(std::count(marks.begin(), marks.end(), 1));
+}
+
+inline bool wroteHello()
+{
+    const std::vector<int32_t> hellos = recordWords(0x1101);
+    return std::find(hellos.begin(), hellos.end(), 1) != hellos.end();
+}
+
+// Where the first channel-mode mask of a burst is.
+inline size_t maskIndex(const std::vector<sim::Report>& burst)
+{
+    for (size_t i = 0; i < burst.size(); ++i)
+        if (burst[i][5] == 0x11 && burst[i][6] == 0x12)
+            return i;
+    return burst.size();
+}
+
 // Types into the dialog's edit and clicks its OK button, as a user does.
 inline void typeAndOk(ModalAnswers& answers, const QString& name)
 {
@@ -281,7 +324,31 @@ public:
         return ws != nullptr;
     }
 
+    // A fresh directory for a program before its first connection, with no
+    // preset decided yet: these local presets and `modes` as the channel-mode
+    // file. The window opens with reopen(), after a device is plugged or not.
+    bool prepareFresh(const QStringList& locals, const QByteArray& modes)
+    {
+        lianjiebz1 = 0;
+        current_name = old_name = QString();
+        biaozhi_name = QStringLiteral("xxxx");
+        index_biaozhi = combox_index = ui_flag = tem_flag = 0;
+        dir = freshWindowDir();
+        if (!dir)
+            return false;
+        writeLocalPresets(dir->path(), locals);
+        putFile(channelModeFilePath(), modes);
+        return true;
+    }
+
     QString path(const QString& relative) const { return dir->path() + "/" + relative; }
+
+    // After each test: the device out, the window closed.
+    void close()
+    {
+        unplug();
+        w.reset();
+    }
 
     void plug(std::shared_ptr<sim::SlotModel> m)
     {
@@ -294,6 +361,17 @@ public:
         drain();
     }
     void plug(const sim::ModelSheet& sheet) { plug(std::make_shared<sim::SlotModel>(sheet)); }
+
+    // Plugs `m` in with its reports held back: the test queues them itself
+    // (engine().queueReport), a few at a time.
+    void plugHeld(std::shared_ptr<sim::SlotModel> m)
+    {
+        m->setStopAfter(0);
+        model = std::move(m);
+        engine().setModel(model);
+        engine().clearWrites();
+        engine().plug();
+    }
 
     // Everything queued so far has been handled once a keep-alive behind it is echoed.
     void drain()
