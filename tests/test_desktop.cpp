@@ -462,12 +462,17 @@ private slots:
             w->geometry().center().x(), (w->frameGeometry().top() + w->geometry().top()) / 2);
         QVERIFY(xdotool(QStringList { "mousemove" } + at(title)
             + QStringList { "click", "--repeat", "2", "1" }));
-        QTRY_VERIFY_WITH_TIMEOUT(w->isMaximized(), kWaitMs);
+        // The window learns that it is maximised before it learns its new
+        // size and place, so the button is aimed at only once the window
+        // fills the screen, and clicked once the pointer is over it.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w->isMaximized() && w->frameGeometry() == w->screen()->availableGeometry(), kWaitMs);
         QCOMPARE(max->styleSheet(), QString(ChromeSheet::restoreHover));
         QVERIFY(!in.framelessHelper->isMax(w));
 
-        QVERIFY(xdotool(QStringList { "mousemove" } + at(max->mapToGlobal(max->rect().center()))
-            + QStringList { "click", "1" }));
+        QVERIFY(xdotool(QStringList { "mousemove" } + at(max->mapToGlobal(max->rect().center()))));
+        QTRY_VERIFY_WITH_TIMEOUT(max->underMouse(), kWaitMs);
+        QVERIFY(xdotool({ "click", "1" }));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isMaximized(), kWaitMs);
         QCOMPARE(max->styleSheet(), QString(ChromeSheet::maximiseHover));
         QVERIFY(!in.framelessHelper->isMax(w));

@@ -1,6 +1,6 @@
 // The main window as built: construction order effects, the files of a first
 // start, status bar, menus, Help, the settings button, the row slot tables,
-// the band count, the timers and the mute frame.
+// the band count, the timers, the hover frame of the row boxes and the mute frame.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,6 +29,7 @@
 #include "app/mainwindow.h"
 #include "window_internals.h"
 #include "app/mainwindow_ui.h"
+#include "app/palette.h"
 #include "app/startup.h"
 #include "app/status_labels.h"
 #include "deadlines.h"
@@ -548,18 +549,75 @@ private slots:
         QVERIFY(again.wait(testsupport::kDeadlineMs));
     }
 
-    void comboFocusFrameAndChartZoom()
+    // The pointer onto a band row's type or caption box and off it again
+    // (or the focus gone), delivered to the box so that the window's filter
+    // sees it as it sees the real pointer: the box draws the 2-px light grey
+    // frame while the pointer is over it, and exactly what it drew before once
+    // the pointer has left. The frame shows only if the filter restyles the
+    // box: its sheet reads the mark when the box is polished.
+    void rowComboHoverFrame_data()
     {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<bool>("caption");
+        QTest::addColumn<int>("away");
+        // The caption box of band 1, which is on, is disabled by the reload; band 2's is off.
+        QTest::newRow("type box, pointer leaves") << 1 << false << int(QEvent::Leave);
+        QTest::newRow("type box, focus lost") << 1 << false << int(QEvent::FocusOut);
+        QTest::newRow("caption box, pointer leaves") << 2 << true << int(QEvent::Leave);
+    }
+
+    void rowComboHoverFrame()
+    {
+        QFETCH(int, band);
+        QFETCH(bool, caption);
+        QFETCH(int, away);
         auto w = makeWindow();
         const MainWindowInternals in = internals(*w);
-        // A type box: the caption box of band 1, which is on, is disabled by the reload.
-        QComboBox* combo = in.ui->comboBox_25;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const BandRowDescriptor& row = bandRowDescriptors()[static_cast<std::size_t>(band - 1)];
+        QComboBox* combo = caption ? row.freqLabelCombo.of(*in.ui) : row.typeCombo.of(*in.ui);
+        QVERIFY(combo->isVisible() && combo->isEnabled());
+
+        // The box as the column shows it: its own pixels over the column's.
+        QWidget* column = in.ui->scrollAreaWidgetContents;
+        const auto drawn = [&] {
+            return column->grab(QRect(combo->mapTo(column, QPoint(0, 0)), combo->size()))
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        };
+        const auto framePixels = [](const QImage& image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    n += image.pixel(x, y) == qRgb(QV_LIGHT_GREY_RGB);
+            return n;
+        };
+
+        const QImage before = drawn();
         QEvent enter(QEvent::Enter);
         QCoreApplication::sendEvent(combo, &enter);
         QCOMPARE(combo->property("hasFocus").toBool(), true);
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(combo, &leave);
+        const QImage over = drawn();
+        // Two pixels deep along both long sides at least, rounded corners aside.
+        const int frame = framePixels(over) - framePixels(before);
+        QVERIFY2(frame >= 4 * (combo->width() - 10), qPrintable(QString::number(frame)));
+
+        if (away == QEvent::FocusOut) {
+            QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+            QCoreApplication::sendEvent(combo, &focusOut);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(combo, &leave);
+        }
         QCOMPARE(combo->property("hasFocus").toBool(), false);
+        QCOMPARE(drawn(), before);
+    }
+
+    void chartZoom()
+    {
+        auto w = makeWindow();
+        const MainWindowInternals in = internals(*w);
 
         auto wheel = [&](int delta) {
             QWheelEvent e(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton,

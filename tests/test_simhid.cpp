@@ -210,6 +210,41 @@ private slots:
         QCOMPARE(engine.openHandles(), 0);
     }
 
+    // A bounded device keeps only the newest writes, whole and in order,
+    // however long it runs (as the preloaded one does); a reset keeps every
+    // write again, for the tests that read them all.
+    void keptWritesAreBounded()
+    {
+        auto& engine = sim::Engine::instance();
+        engine.limitKeptWrites(100);
+        engine.plug();
+        hid_device* dev = hid_open(1, 2, nullptr);
+        QVERIFY(dev);
+        for (int n = 1; n <= 5000; ++n)
+            writeFrame(dev, 0x9D01, n);
+        const auto writes = engine.writes();
+        const auto frames = engine.writtenFrames();
+        QCOMPARE(writes.size(), size_t(100));
+        for (size_t i = 0; i < writes.size(); ++i) {
+            QCOMPARE(writes[i].order, uint64_t(4901 + i));
+            QVERIFY(frames[i].ok);
+            QCOMPARE(frames[i].command, 0x9D01u);
+            QCOMPARE(frames[i].data, int32_t(4901 + i));
+        }
+        engine.limitKeptWrites(10); // a lower bound drops the oldest at once
+        QCOMPARE(engine.writes().size(), size_t(10));
+        QCOMPARE(engine.writes().front().order, uint64_t(4991));
+
+        engine.reset();
+        engine.plug();
+        dev = hid_open(1, 2, nullptr);
+        QVERIFY(dev);
+        for (int n = 1; n <= 500; ++n)
+            writeFrame(dev, 0x9D01, n);
+        QCOMPARE(engine.writes().size(), size_t(500));
+        QCOMPARE(engine.writes().front().order, uint64_t(1));
+    }
+
     void unplugWakesBlockedReader()
     {
         auto& engine = sim::Engine::instance();

@@ -36,6 +36,9 @@
 
 namespace {
 
+// The frames of a few selections (each up to about 120).
+constexpr size_t kKeptWrites = 1000;
+
 // How long udev takes over a new node after the kernel has announced it.
 constexpr std::chrono::milliseconds kUdevDelay { 150 };
 
@@ -121,6 +124,10 @@ struct PreloadSetup
     PreloadSetup()
     {
         sim::Engine& engine = sim::Engine::instance();
+        // Nobody reads the writes of the preloaded device: it keeps the last
+        // few selections' frames, so that the memory of a long run with it is
+        // the program's.
+        engine.limitKeptWrites(kKeptWrites);
         if (const char* name = std::getenv("SIMHID_MODEL")) {
             if (auto model = sim::makeModel(name)) {
                 engine.setModel(model);

@@ -82,6 +82,7 @@ void Engine::reset()
     killHandlesLocked();
     m_queue.clear();
     m_writes.clear();
+    m_keptWrites = kAllWrites;
     m_order = 0;
     m_openCalls = 0;
     m_openAttempts = 0;
@@ -332,7 +333,7 @@ size_t Engine::queuedReports() const
 std::vector<Written> Engine::writes() const
 {
     std::lock_guard lock(m_mutex);
-    return m_writes;
+    return { m_writes.begin(), m_writes.end() };
 }
 
 std::vector<Frame> Engine::writtenFrames() const
@@ -347,6 +348,14 @@ void Engine::clearWrites()
 {
     std::lock_guard lock(m_mutex);
     m_writes.clear();
+}
+
+void Engine::limitKeptWrites(size_t count)
+{
+    std::lock_guard lock(m_mutex);
+    m_keptWrites = count;
+    while (m_writes.size() > m_keptWrites)
+        m_writes.pop_front();
 }
 
 void Engine::setModel(std::shared_ptr<Model> model)
@@ -480,6 +489,8 @@ int Engine::write(Handle* h, const unsigned char* data, size_t length)
         if (!h || h->dead || !m_plugged || h->generation != m_generation || m_writeFailure)
             return -1;
         m_writes.push_back(Written { ++m_order, std::chrono::steady_clock::now(), bytes });
+        if (m_writes.size() > m_keptWrites)
+            m_writes.pop_front();
         model = m_model;
     }
     if (model) {

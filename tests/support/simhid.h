@@ -104,6 +104,9 @@ public:
     std::vector<Written> writes() const;
     std::vector<Frame> writtenFrames() const;
     void clearWrites();
+    // Keeps only the newest `count` writes, the order numbers counting on; by
+    // default (and after reset()) every write is kept for the test to read.
+    void limitKeptWrites(size_t count);
 
     void setModel(std::shared_ptr<Model> model);
     std::shared_ptr<Model> model() const;
@@ -193,7 +196,9 @@ private:
     bool m_initialized = false; // ... or at least written its database entry
     bool m_udevRunning = true;
     std::deque<std::vector<uint8_t>> m_queue;
-    std::vector<Written> m_writes;
+    std::deque<Written> m_writes;
+    static constexpr size_t kAllWrites = SIZE_MAX;
+    size_t m_keptWrites = kAllWrites;
     uint64_t m_order = 0;
     std::vector<std::unique_ptr<Handle>> m_handles; // kept until exit, never freed early
     int m_openCalls = 0;
