@@ -107,7 +107,7 @@ public:
         if (locked)
             w->lockBandControls();
         else
-            w->setFactoryPresetLock(false);
+            w->releaseBandControls();
     }
     bool isBandRowShown(int band) const override { return w->Is_Show_EQ_ui(band); }
     void updateUi() override { w->update_ui(); }
