@@ -37,7 +37,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/single_instance.h"
+#include "app/instance_server.h"
+#include "app/lock_record.h"
+#include "app/refusal_box.h"
+#include "app/takeover.h"
 #include "app/startup.h"
 #include "deadlines.h"
 #include "font_glyphs.h"

@@ -7,11 +7,14 @@
 
 #include <memory>
 
+#include "app/instance_server.h"
+#include "app/lock_record.h"
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
-#include "app/single_instance.h"
-#include "app/system_quit.h"
+#include "app/refusal_box.h"
 #include "app/startup.h"
+#include "app/system_quit.h"
+#include "app/takeover.h"
 #include "store/paths.h"
 #include "widgets/resources.h"
 
