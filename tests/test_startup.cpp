@@ -162,6 +162,78 @@ QByteArray presetFile(const QString& name)
     return QJsonDocument(QJsonArray { preset }).toJson();
 }
 
+constexpr uid_t kNobody = 65534;
+
+// A listener on a socket path that is no copy of any folder: a child of this
+// test (run as `user` where one is given) that tells over a pipe what each
+// connection brought, and '|' as each ends. It never removes its socket file.
+class PlantedListener
+{
+public:
+    explicit PlantedListener(const QByteArray& path, uid_t user = uid_t(-1))
+    {
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(report[0]);
+            if (user != uid_t(-1) && (::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(2);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+            if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+                || ::listen(s, 8) != 0)
+                ::_exit(3);
+            (void)!::write(report[1], "L", 1);
+            for (;;) {
+                const int c = ::accept(s, nullptr, nullptr);
+                char buffer[64];
+                ssize_t n;
+                while ((n = ::read(c, buffer, sizeof buffer)) > 0)
+                    (void)!::write(report[1], buffer, size_t(n));
+                (void)!::write(report[1], "|", 1);
+                ::close(c);
+            }
+        }
+        ::close(report[1]);
+        m_report = report[0];
+        m_listening = m_child > 0 && heard(testsupport::kDeadlineMs).startsWith('L');
+        m_heard.clear();
+    }
+    ~PlantedListener()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_report >= 0)
+            ::close(m_report);
+    }
+    bool isListening() const { return m_listening; }
+    // All it has told so far, waiting up to `waitMs` for something new.
+    QByteArray heard(int waitMs = 0)
+    {
+        pollfd ready { m_report, POLLIN, 0 };
+        char buffer[256];
+        ssize_t n;
+        while (
+            ::poll(&ready, 1, waitMs) == 1 && (n = ::read(m_report, buffer, sizeof buffer)) > 0) {
+            m_heard.append(buffer, n);
+            waitMs = 0;
+        }
+        return m_heard;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_report = -1;
+    bool m_listening = false;
+    QByteArray m_heard;
+};
+
 } // namespace
 
 // A failing check ends the test function, so a row that broke reports at
@@ -208,6 +280,7 @@ class TestStartup : public QObject
         p->setWorkingDirectory(QFileInfo(copy).path());
         p->start(copy, {});
         p->waitForStarted(kDeadline);
+        p->setProperty("pid", p->processId());
         return p;
     }
 
@@ -216,7 +289,7 @@ class TestStartup : public QObject
     {
         QFile file(p.property("boxes").toString());
         QStringList texts;
-        if (!file.open(QIODevice::ReadOnly))
+        if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
             return texts;
         for (const QByteArray& line : file.readAll().split('\n'))
             if (!line.isEmpty())
@@ -228,17 +301,38 @@ class TestStartup : public QObject
     // holds its folder.
     static bool keptOut(const QProcess& p) { return !shownBoxes(p).isEmpty(); }
 
+    // True where `p` itself listens on `name`, not something else there.
+    // The probe says what it is, so the server's log tells it from an empty
+    // message.
+    static bool serves(const QProcess& p, const QString& name)
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (!probe.waitForConnected(500))
+            return false;
+        const bool itself = single_instance::peerOf(probe).pid == p.processId();
+        probe.write("probe");
+        probe.waitForBytesWritten(testsupport::kDeadlineMs);
+        probe.abort();
+        return itself;
+    }
+
     // Waits until `p` listens on `name`; false when it ends or is kept out first.
     static bool waitServing(QProcess& p, const QString& name)
     {
         QDeadlineTimer deadline(kDeadline);
         while (!deadline.hasExpired() && p.state() != QProcess::NotRunning && !keptOut(p)) {
-            if (answering(name))
+            if (serves(p, name))
                 return true;
             QTest::qWait(100);
         }
         return false;
     }
+
+    // True once `p` has gone past the guard: it took its folder over and
+    // makes its working folders, reads its files and builds its window. (It
+    // loads its font before it knows, to show a box in it.)
+    static bool pastTheGuard(QProcess& p) { return log(p).contains("/Workspace_Config\""); }
 
     // Waits until `p` ends; true where it ended by itself with code 0. No
     // copy waits while a running one shows a box: that one gave up on `p`,
@@ -531,7 +625,7 @@ private slots:
             QVERIFY_ENDS_CLEANLY(*older);
             QVERIFY2(!keptOut(*older), log(*older).right(2000).constData());
             // One that built its window ended on the "exit" of a newer start.
-            if (log(*older).contains("load font"))
+            if (pastTheGuard(*older))
                 QVERIFY2(
                     log(*older).contains(takenLine("exit")), log(*older).right(2000).constData());
             else
@@ -608,7 +702,7 @@ private slots:
                 0);
             sinceChange.start();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*refused), kDeadline);
+        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*refused) || pastTheGuard(*refused), kDeadline);
         QCOMPARE(shownBoxes(*refused), QStringList { box });
         if (holderChanges)
             QVERIFY2(sinceChange.elapsed() >= single_instance::kWaitMs,
@@ -630,36 +724,51 @@ private slots:
         QVERIFY_ENDS_CLEANLY(*next);
     }
 
-    // The name is taken by something else of this user that is no copy
-    // holding the folder (as by a program of the user's own): it hears
-    // nothing, and the holder is still reached through its other name.
-    void exitReachesOnlyTheHolder()
+    // A name of the folder is taken by a listener of this user that is no
+    // copy of this folder (a program of the user's own): it hears nothing,
+    // and a start neither waits for it nor refuses. Beside a running copy,
+    // that copy is still reached through its other name; alone, it is
+    // passed over once the start holds the lock.
+    void aForeignListenerHearsNothing_data()
     {
-        auto holder = start();
-        QVERIFY2(waitServing(*holder, name()), log(*holder).right(2000).constData());
-        QLocalServer other;
-        QByteArray heard;
-        int closed = 0;
-        connect(&other, &QLocalServer::newConnection, this, [&] {
-            while (QLocalSocket* c = other.nextPendingConnection()) {
-                connect(c, &QLocalSocket::readyRead, this, [&heard, c] { heard += c->readAll(); });
-                connect(c, &QLocalSocket::disconnected, this, [&heard, &closed, c] {
-                    heard += c->readAll();
-                    ++closed;
-                });
-            }
-        });
-        QLocalServer::removeServer(name());
-        QVERIFY(other.listen(name()));
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<int>("nameIndex");
+        QTest::newRow("beside the holder, on its first name") << true << 0;
+        QTest::newRow("alone, on the runtime folder's name") << false << 0;
+        QTest::newRow("alone, on the name under /tmp") << false << 1;
+    }
+    void aForeignListenerHearsNothing()
+    {
+        QFETCH(bool, beside);
+        QFETCH(int, nameIndex);
+        // Where no lock can be made (a folder with a file in it lies at its
+        // path), only the names tell of a running copy.
+        if (nameIndex < 0)
+            QVERIFY(QDir().mkpath(dir->filePath(single_instance::kLockFileName) + "/inside"));
+        const QString where
+            = single_instance::serverNamesFor(dir->path()).value(std::max(nameIndex, 0));
+        QVERIFY(!where.isEmpty());
+        QProcess* holder = beside ? start() : nullptr;
+        if (holder)
+            QVERIFY2(waitServing(*holder, name()), log(*holder).right(2000).constData());
+        QLocalServer::removeServer(where);
+        PlantedListener other(QFile::encodeName(where));
+        QVERIFY(other.isListening());
 
         auto next = start();
-        QTRY_VERIFY_WITH_TIMEOUT(closed > 0 || !heard.isEmpty(), kDeadline);
-        QVERIFY2(heard.isEmpty(), heard.constData());
-        QVERIFY_ENDS_CLEANLY(*holder);
-        QVERIFY(log(*holder).contains(takenLine("exit")));
+        // Fails as soon as the listener is asked to quit.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            other.heard().contains("exit") || !isWaiting(*next) || serves(*next, where), kDeadline);
+        QVERIFY2(!other.heard().contains("exit"), other.heard().constData());
+        if (holder) {
+            QVERIFY_ENDS_CLEANLY(*holder);
+            QVERIFY(log(*holder).contains(takenLine("exit")));
+        }
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
-        QVERIFY(shownBoxes(*next).isEmpty());
-        QVERIFY(heard.isEmpty());
+        QCOMPARE(shownBoxes(*next), QStringList());
+        if (!holder)
+            QVERIFY2(!log(*next).contains("asked the copy"), log(*next).right(2000).constData());
+        QVERIFY2(!other.heard().contains("exit"), other.heard().constData());
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*next);
     }
@@ -1077,52 +1186,14 @@ private slots:
         QVERIFY(spot.isValid());
         QCOMPARE(::chmod(QFile::encodeName(spot.path()).constData(), 0777), 0);
         const QByteArray where = QFile::encodeName(spot.filePath("s"));
-        int report[2];
-        QCOMPARE(::pipe(report), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // As user nobody: listen, then tell what each connection brought.
-            ::close(report[0]);
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address {};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, where.constData(), sizeof address.sun_path - 1);
-            if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-                || ::listen(s, 8) != 0)
-                ::_exit(3);
-            (void)!::write(report[1], "L", 1);
-            for (;;) {
-                const int c = ::accept(s, nullptr, nullptr);
-                char buffer[64];
-                ssize_t n;
-                while ((n = ::read(c, buffer, sizeof buffer)) > 0)
-                    (void)!::write(report[1], buffer, size_t(n));
-                (void)!::write(report[1], "|", 1);
-                ::close(c);
-            }
-        }
-        ::close(report[1]);
-        auto stop = qScopeGuard([&] {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-            ::close(report[0]);
-        });
-        auto readReport = [&] {
-            pollfd ready { report[0], POLLIN, 0 };
-            char c = 0;
-            if (::poll(&ready, 1, testsupport::kDeadlineMs) != 1 || ::read(report[0], &c, 1) != 1)
-                return '?';
-            return c;
-        };
-        QCOMPARE(readReport(), 'L');
+        PlantedListener nobodys(where, kNobody);
+        QVERIFY(nobodys.isListening());
         QCOMPARE(::rename(where.constData(), QFile::encodeName(name()).constData()), 0);
 
         QLocalSocket client;
         QVERIFY(!single_instance::askRunningInstanceToExit(client, name(), 0));
         // The connection was closed with nothing sent.
-        QCOMPARE(readReport(), '|');
+        QCOMPARE(nobodys.heard(testsupport::kDeadlineMs), QByteArray("|"));
 
         single_instance::Server server(nullptr);
         QVERIFY(server.listen(name()));
