@@ -2,14 +2,23 @@
 
 #include <QMessageBox>
 
+#include "app/lock_record.h"
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
 
 namespace single_instance {
 
-QString folderInUseText(Takeover why)
+QString folderInUseText(Takeover why, const QString& lockFile, const QString& owner)
 {
     // The Chinese halves use only characters of the embedded font.
+    if (why == Takeover::OtherUsersLock)
+        return QStringLiteral(
+            "QuorvelVesk does not start: the lock file of this folder, %1, belongs to another "
+            "user (%2) and cannot be taken over. Have that user close the copy they run from "
+            "this folder or remove the file, then start the program again.\n\n"
+            "本程序不启动：本文件夹中的文件 %1 是其他用户（%2）的，无法使用。"
+            "请其他用户关闭其运行的程序或删除文件后，重新启动本程序。")
+            .arg(lockFile, owner);
     if (why == Takeover::StillClosing)
         return QStringLiteral(
             "QuorvelVesk is running from this folder. It was asked to close and is still "
@@ -23,11 +32,11 @@ QString folderInUseText(Takeover why)
         "请关闭已在运行的程序（或其他用户的程序）后重新启动。");
 }
 
-void showFolderInUse(Takeover why)
+void showFolderInUse(Takeover why, const QString& lockFile)
 {
     QMessageBox box;
     modal::buildMessageBox(box, QMessageBox::Warning, QStringLiteral("QuorvelVesk"),
-        folderInUseText(why), { modal::BoxButton(QMessageBox::Ok) });
+        folderInUseText(why, lockFile, ownerName(lockFile)), { modal::BoxButton(QMessageBox::Ok) });
     modal::exec(box);
 }
 

@@ -8,8 +8,11 @@
 
 namespace single_instance {
 
-// The box's text, in both languages; `why` is StillClosing or NotAsked.
-QString folderInUseText(Takeover why);
-void showFolderInUse(Takeover why);
+// The box's text, in both languages; `why` is StillClosing, NotAsked or
+// OtherUsersLock, which names the lock file and the user it belongs to.
+QString folderInUseText(
+    Takeover why, const QString& lockFile = QString(), const QString& owner = QString());
+// The box for `why`, about the lock file at `lockFile`.
+void showFolderInUse(Takeover why, const QString& lockFile);
 
 } // namespace single_instance

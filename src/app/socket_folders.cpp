@@ -57,6 +57,16 @@ bool isPrivateFolder(const QString& path, QString* why)
     return true;
 }
 
+void passOverUnusableRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString unusable;
+    if (runtime.isEmpty() || isPrivateFolder(runtime, &unusable))
+        return;
+    qDebug().noquote() << "runtime folder not used:" << unusable;
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
 QString socketFolder(QString* why)
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");

@@ -19,6 +19,12 @@ bool makePrivateFolder(const QString& path, QString* why = nullptr);
 // relative path fails it too.
 bool isPrivateFolder(const QString& path, QString* why = nullptr);
 
+// Call first in main, before anything can make a missing runtime folder (Qt
+// makes the one XDG_RUNTIME_DIR names while it starts): a runtime folder that
+// fails the check is taken out of this process's environment, so the whole
+// run passes it over as if it were not set, and a missing one stays missing.
+void passOverUnusableRuntimeFolder();
+
 // The folder this user's sockets live in: XDG_RUNTIME_DIR where the session
 // sets it to a usable folder (an absolute path that passes the same check),
 // else a private folder of the user under /tmp (not TMPDIR, which differs
