@@ -1168,6 +1168,8 @@ private slots:
         struct stat at;
         QCOMPARE(::lstat(native.constData(), &at), 0);
         if (removed) {
+            // At once, not only once the start has waited out a holder.
+            QVERIFY2(log(*p).contains("which is no lock file"), log(*p).right(2000).constData());
             QVERIFY(S_ISREG(at.st_mode));
             QCOMPARE(lockHolder(), p->processId());
         } else {
