@@ -25,6 +25,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -1601,6 +1602,8 @@ private slots:
         QTest::newRow("a pipe") << "pipe" << single_instance::Removal::Removed;
         QTest::newRow("a pipe, removed, and a file made at its path")
             << "pipe, then a file" << single_instance::Removal::Kept;
+        QTest::newRow("a file moved in its place as it is being removed")
+            << "during" << single_instance::Removal::Kept;
     }
     void removalTakesOnlyTheJudgedFile()
     {
@@ -1615,10 +1618,18 @@ private slots:
         const single_instance::LockRecord judged = single_instance::readLockRecord(path);
 
         int held = -1;
-        const auto letGo = qScopeGuard([&held] {
+        int opens = -1;
+        std::thread mover;
+        const auto letGo = qScopeGuard([&] {
             if (held >= 0)
                 ::close(held);
+            if (mover.joinable())
+                mover.join();
+            if (opens >= 0)
+                ::close(opens);
+            qunsetenv(single_instance::kStaleLockDelayVariable);
         });
+        single_instance::LockRecord replacement;
         if (change == "anew") {
             // Both files are there at once, so the new one has an inode of its own.
             QFile file(path + ".new");
@@ -1633,14 +1644,31 @@ private slots:
             QVERIFY(writeLockRecord(path, 999999, "QuorvelVesk"));
         } else if (change == "in place") {
             QVERIFY(writeLockRecord(path, 888888, "QuorvelVesk"));
+        } else if (change == "during") {
+            // Moved in once the removal has opened the judged file, while it
+            // pauses before removing.
+            const QByteArray newer = QFile::encodeName(path + ".new");
+            QVERIFY(writeLockRecord(path + ".new", 999999, "QuorvelVesk"));
+            replacement = single_instance::readLockRecord(path + ".new");
+            opens = ::inotify_init1(IN_CLOEXEC);
+            QVERIFY(opens >= 0 && ::inotify_add_watch(opens, native.constData(), IN_OPEN) >= 0);
+            qputenv(single_instance::kStaleLockDelayVariable, "1000");
+            mover = std::thread([opens, newer, native] {
+                pollfd opened { opens, POLLIN, 0 };
+                if (::poll(&opened, 1, testsupport::kDeadlineMs) == 1)
+                    ::rename(newer.constData(), native.constData());
+            });
         } else if (change == "locked") {
             // As a live holder keeps it, on an opening of its own.
             held = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
             QVERIFY(held >= 0);
             QCOMPARE(::flock(held, LOCK_EX), 0);
         }
-        const single_instance::LockRecord now = single_instance::readLockRecord(path);
+        const single_instance::LockRecord now
+            = change == "during" ? replacement : single_instance::readLockRecord(path);
         QCOMPARE(single_instance::removeJudgedLock(path, judged), removal);
+        if (mover.joinable())
+            mover.join();
         QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(),
             removal != single_instance::Removal::Removed);
         if (removal == single_instance::Removal::Kept)
