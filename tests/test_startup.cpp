@@ -1337,6 +1337,9 @@ private slots:
             QStringList { single_instance::folderInUseText(
                 single_instance::Takeover::OtherUsersLock, lock, "root") });
         QVERIFY(!log(*users).contains("asked the copy"));
+        // At once: another user's copy cannot be asked, so there is nothing to
+        // wait for.
+        QVERIFY(!log(*users).contains("within the wait"));
         users->kill(); // its box is open
         QVERIFY(users->waitForFinished(kDeadline));
         if (left == "running") {

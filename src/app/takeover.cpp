@@ -288,6 +288,7 @@ Takeover takeOver(QLockFile& lock, QLocalSocket& client, const QString& folder, 
             }
             // Nothing answered for the whole wait. A holder that is gone no
             // longer keeps the lock file locked, wherever it ran.
+            qDebug() << "nothing let go of" << folder << "within the wait";
             const Removal removal = removeJudgedLock(path, seen);
             if (lock.tryLock(0))
                 return ready();
