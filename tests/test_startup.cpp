@@ -715,8 +715,8 @@ private slots:
         QVERIFY(looks.isValid());
 
         auto p = start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            log(*p).contains("asked the copy running from") || p->state() != QProcess::Running,
+        QTRY_VERIFY_WITH_TIMEOUT(log(*p).contains("asked the copy running from")
+                || p->state() != QProcess::Running || pastTheGuard(*p),
             kDeadline);
         // While it waits, the program looks at the lock again and again, and
         // each look reads the holder's record from it. Many looks after the
@@ -833,8 +833,8 @@ private slots:
         QCOMPARE(::kill(pid_t(old->processId()), SIGSTOP), 0);
 
         auto refused = start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            log(*refused).contains("asked the copy running from") || !isWaiting(*refused),
+        QTRY_VERIFY_WITH_TIMEOUT(log(*refused).contains("asked the copy running from")
+                || !isWaiting(*refused) || pastTheGuard(*refused),
             kDeadline);
         QElapsedTimer sinceChange;
         if (holderChanges) {
@@ -1070,7 +1070,7 @@ private slots:
 
         auto next = start();
         QTRY_VERIFY_WITH_TIMEOUT(log(*next).contains("without its lock file to quit")
-                || next->state() != QProcess::Running,
+                || next->state() != QProcess::Running || pastTheGuard(*next),
             kDeadline);
         // Nothing to wait for but time: a start that did not wait would have
         // read the settings and built its window by then.
@@ -1102,7 +1102,8 @@ private slots:
         auto first = start(slow);
         QTest::qWait(100); // the spacing of the starts: both read the old record
         auto second = start(slow);
-        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*first) || !isWaiting(*second), kDeadline);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !isWaiting(*first) || !isWaiting(*second) || twoCopiesRun(*first), kDeadline);
         QProcess* ended = isWaiting(*first) ? second : first;
         QProcess* left = ended == first ? second : first;
         QVERIFY_ENDS_CLEANLY(*ended);
