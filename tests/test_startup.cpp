@@ -25,19 +25,26 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <grp.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/single_instance.h"
+#include "app/instance_server.h"
+#include "app/lock_record.h"
+#include "app/refusal_box.h"
+#include "app/takeover.h"
 #include "app/startup.h"
 #include "deadlines.h"
 #include "font_glyphs.h"
@@ -159,6 +166,160 @@ QByteArray presetFile(const QString& name)
     return QJsonDocument(QJsonArray { preset }).toJson();
 }
 
+// Running as far as the system tells: neither gone nor a zombie.
+bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const QByteArray state = line.mid(line.lastIndexOf(')') + 2, 1);
+    return !state.isEmpty() && state != "Z" && state != "X";
+}
+
+// A mount namespace with an empty /tmp of its own, held by a child for as
+// long as this object lives: programs started in it may find /tmp as a test
+// leaves it, and nothing they or the test make there reaches the machine's
+// /tmp, where the tests of other builds run. Only root can make one.
+class PrivateTmp
+{
+public:
+    PrivateTmp()
+    {
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return;
+        m_holder = ::fork();
+        if (m_holder == 0) {
+            ::close(ready[0]);
+            if (::unshare(CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
+                ::_exit(2);
+            (void)!::write(ready[1], "R", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        if (m_holder > 0 && ::read(ready[0], &c, 1) == 1)
+            m_namespace
+                = ::open(QStringLiteral("/proc/%1/ns/mnt").arg(m_holder).toLatin1().constData(),
+                    O_RDONLY | O_CLOEXEC);
+        ::close(ready[0]);
+    }
+    ~PrivateTmp()
+    {
+        if (m_namespace >= 0)
+            ::close(m_namespace);
+        if (m_holder > 0) {
+            ::kill(m_holder, SIGKILL);
+            ::waitpid(m_holder, nullptr, 0);
+        }
+    }
+    bool isValid() const { return m_namespace >= 0; }
+    int mountNamespace() const { return m_namespace; }
+    // The /tmp of the namespace, as this process reaches it.
+    QString tmp() const { return QStringLiteral("/proc/%1/root/tmp").arg(m_holder); }
+
+private:
+    pid_t m_holder = -1;
+    int m_namespace = -1;
+};
+
+constexpr uid_t kNobody = 65534;
+
+// Where a program runs: in the mount namespace of a PrivateTmp, as another
+// user; the defaults are this test's own.
+struct Session
+{
+    int mountNamespace = -1;
+    uid_t user = uid_t(-1);
+};
+
+// A listener on a socket path that is no copy of any folder: a child of this
+// test (run as `user` where one is given) that tells over a pipe what each
+// connection brought, and '|' as each ends. It never removes its socket file.
+class PlantedListener
+{
+public:
+    explicit PlantedListener(const QByteArray& path, uid_t user = uid_t(-1))
+    {
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0) {
+            ::close(report[0]);
+            if (user != uid_t(-1) && (::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(2);
+            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+            if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+                || ::listen(s, 8) != 0)
+                ::_exit(3);
+            (void)!::write(report[1], "L", 1);
+            for (;;) {
+                const int c = ::accept(s, nullptr, nullptr);
+                char buffer[64];
+                ssize_t n;
+                while ((n = ::read(c, buffer, sizeof buffer)) > 0)
+                    (void)!::write(report[1], buffer, size_t(n));
+                (void)!::write(report[1], "|", 1);
+                ::close(c);
+            }
+        }
+        ::close(report[1]);
+        m_report = report[0];
+        m_listening = m_child > 0 && heard(testsupport::kDeadlineMs).startsWith('L');
+        m_heard.clear();
+    }
+    ~PlantedListener()
+    {
+        if (m_child > 0) {
+            ::kill(m_child, SIGKILL);
+            ::waitpid(m_child, nullptr, 0);
+        }
+        if (m_report >= 0)
+            ::close(m_report);
+    }
+    bool isListening() const { return m_listening; }
+    // All it has told so far, waiting up to `waitMs` for something new.
+    QByteArray heard(int waitMs = 0)
+    {
+        pollfd ready { m_report, POLLIN, 0 };
+        char buffer[256];
+        ssize_t n;
+        while (
+            ::poll(&ready, 1, waitMs) == 1 && (n = ::read(m_report, buffer, sizeof buffer)) > 0) {
+            m_heard.append(buffer, n);
+            waitMs = 0;
+        }
+        return m_heard;
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_report = -1;
+    bool m_listening = false;
+    QByteArray m_heard;
+};
+
+// True while someone has the pipe at `path` open to read from it: a start
+// that would wait there for ever.
+bool isReadFrom(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened;
+    const bool pipe = ::fstat(fd, &opened) == 0 && S_ISFIFO(opened.st_mode);
+    ::close(fd);
+    return pipe;
+}
+
 } // namespace
 
 // A failing check ends the test function, so a row that broke reports at
@@ -183,7 +344,7 @@ class TestStartup : public QObject
     // unless its state says otherwise. `extra` adds to its environment or
     // overrides it; `unset` takes variables out of it.
     QProcess* start(const QProcessEnvironment& extra = {}, const QString& path = QString(),
-        const QStringList& unset = {})
+        const QStringList& unset = {}, const Session& session = {})
     {
         QProcess* p = children.emplace_back(std::make_unique<QProcess>()).get();
         // The boxes it shows, as they appear.
@@ -203,9 +364,49 @@ class TestStartup : public QObject
         p->setProcessEnvironment(env);
         const QString copy = path.isEmpty() ? program : path;
         p->setWorkingDirectory(QFileInfo(copy).path());
+        const QByteArray folder = QFile::encodeName(p->workingDirectory());
+        p->setChildProcessModifier([session, folder] {
+            // Entering a mount namespace moves the working folder to its root.
+            if (session.mountNamespace >= 0
+                && (::setns(session.mountNamespace, CLONE_NEWNS) != 0
+                    || ::chdir(folder.constData()) != 0))
+                ::_exit(126);
+            if (session.user != uid_t(-1)
+                && (::setgroups(0, nullptr) != 0 || ::setgid(session.user) != 0
+                    || ::setuid(session.user) != 0))
+                ::_exit(126);
+        });
         p->start(copy, {});
         p->waitForStarted(kDeadline);
+        p->setProperty("pid", p->processId());
         return p;
+    }
+
+    // The copy of `dir` run as user nobody in the namespace of `tmp`. Its
+    // home and TMPDIR are nobody's, in `dir`; its runtime folder lies in the
+    // namespace's /tmp, a path short enough for a socket's name.
+    QProcess* startAsNobody(const PrivateTmp& tmp)
+    {
+        QProcessEnvironment env;
+        for (const char* variable : { "HOME", "TMPDIR" })
+            env.insert(variable, nobodysFolder(dir->filePath(variable)));
+        nobodysFolder(tmp.tmp() + "/run");
+        env.insert("XDG_RUNTIME_DIR", "/tmp/run");
+        return start(env, {}, {}, { tmp.mountNamespace(), kNobody });
+    }
+    // `path` made a folder of nobody's, mode 0700.
+    static QString nobodysFolder(const QString& path)
+    {
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+        (void)!::chown(QFile::encodeName(path).constData(), kNobody, kNobody);
+        return path;
+    }
+    // The name a copy of `dir` run by `startAsNobody` listens on, as this
+    // process reaches it.
+    QString nobodysName(const PrivateTmp& tmp) const
+    {
+        return tmp.tmp() + "/run/" + QFileInfo(name()).fileName();
     }
 
     // The texts of the message boxes `p` has shown, in order.
@@ -213,7 +414,7 @@ class TestStartup : public QObject
     {
         QFile file(p.property("boxes").toString());
         QStringList texts;
-        if (!file.open(QIODevice::ReadOnly))
+        if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
             return texts;
         for (const QByteArray& line : file.readAll().split('\n'))
             if (!line.isEmpty())
@@ -225,21 +426,56 @@ class TestStartup : public QObject
     // holds its folder.
     static bool keptOut(const QProcess& p) { return !shownBoxes(p).isEmpty(); }
 
+    // True where `p` itself listens on `name`, not something else there.
+    // The probe says what it is, so the server's log tells it from an empty
+    // message.
+    static bool serves(const QProcess& p, const QString& name)
+    {
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        if (!probe.waitForConnected(500))
+            return false;
+        const bool itself = single_instance::peerOf(probe).pid == p.processId();
+        probe.write("probe");
+        probe.waitForBytesWritten(testsupport::kDeadlineMs);
+        probe.abort();
+        return itself;
+    }
+
     // Waits until `p` listens on `name`; false when it ends or is kept out first.
     static bool waitServing(QProcess& p, const QString& name)
     {
         QDeadlineTimer deadline(kDeadline);
         while (!deadline.hasExpired() && p.state() != QProcess::NotRunning && !keptOut(p)) {
-            if (answering(name))
+            if (serves(p, name))
                 return true;
             QTest::qWait(100);
         }
         return false;
     }
 
+    // True once `p` has gone past the guard: it took its folder over and
+    // makes its working folders, reads its files and builds its window. (It
+    // loads its font before it knows, to show a box in it.)
+    static bool pastTheGuard(QProcess& p) { return log(p).contains("/Workspace_Config\""); }
+
+    // Two copies of `p`'s folder past the guard, both still running: a start
+    // went on while the copy it had to end still runs (a start reads nothing
+    // before every copy it asked has ended), which no wait mends.
+    bool twoCopiesRun(QProcess& p) const
+    {
+        const qint64 pid = p.property("pid").toLongLong();
+        return std::any_of(children.cbegin(), children.cend(), [&](const auto& c) {
+            return c.get() != &p && c->workingDirectory() == p.workingDirectory()
+                && pastTheGuard(*c) && pastTheGuard(p) && isAlive(pid)
+                && isAlive(c->property("pid").toLongLong());
+        });
+    }
+
     // Waits until `p` ends; true where it ended by itself with code 0. No
     // copy waits while a running one shows a box: that one gave up on `p`,
-    // or `p` would wait for its own box for ever.
+    // or `p` would wait for its own box for ever. Nor while a newer copy of
+    // its folder runs beside it: that one did not end it.
     bool endsCleanly(QProcess& p) const
     {
         const auto showsABox = [this] {
@@ -247,8 +483,11 @@ class TestStartup : public QObject
                 [](const auto& c) { return c->state() != QProcess::NotRunning && keptOut(*c); });
         };
         QDeadlineTimer deadline(kDeadline);
-        while (p.state() != QProcess::NotRunning && !showsABox() && !deadline.hasExpired())
+        while (p.state() != QProcess::NotRunning && !showsABox() && !twoCopiesRun(p)
+            && !deadline.hasExpired())
             QTest::qWait(50);
+        if (p.state() != QProcess::NotRunning && twoCopiesRun(p))
+            qWarning("another copy of the folder went past the guard while this one runs");
         return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit
             && p.exitCode() == 0;
     }
@@ -259,13 +498,13 @@ class TestStartup : public QObject
     QProcess* startWithRuntime(const QString& kind)
     {
         QProcessEnvironment extra;
-        // Qt makes a missing runtime folder where it can; not in a folder
-        // that is missing too.
+        // In a folder that is there, where a missing folder could be made.
         if (kind == "missing")
-            extra.insert("XDG_RUNTIME_DIR", dir->filePath("no-such-folder/run"));
+            extra.insert("XDG_RUNTIME_DIR", missingRuntimeFolder());
         return start(
             extra, {}, kind == "unset" ? QStringList { "XDG_RUNTIME_DIR" } : QStringList());
     }
+    QString missingRuntimeFolder() const { return dir->filePath("no-such-folder"); }
     // The name such a copy listens on first.
     QString nameSeenWith(const QString& kind) const
     {
@@ -476,8 +715,8 @@ private slots:
         QVERIFY(looks.isValid());
 
         auto p = start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            log(*p).contains("asked the copy running from") || p->state() != QProcess::Running,
+        QTRY_VERIFY_WITH_TIMEOUT(log(*p).contains("asked the copy running from")
+                || p->state() != QProcess::Running || pastTheGuard(*p),
             kDeadline);
         // While it waits, the program looks at the lock again and again, and
         // each look reads the holder's record from it. Many looks after the
@@ -527,10 +766,12 @@ private slots:
                 continue;
             QVERIFY_ENDS_CLEANLY(*older);
             QVERIFY2(!keptOut(*older), log(*older).right(2000).constData());
-            // One that built its window ended on the "exit" of a newer start.
-            if (log(*older).contains("load font"))
-                QVERIFY2(
-                    log(*older).contains(takenLine("exit")), log(*older).right(2000).constData());
+            // One that built its window ended on the "exit" of a newer start,
+            // or on its system quit request where it was not listening yet.
+            if (pastTheGuard(*older))
+                QVERIFY2(log(*older).contains(takenLine("exit"))
+                        || log(*older).contains("system quit requested"),
+                    log(*older).right(2000).constData());
             else
                 QVERIFY2(log(*older).contains("a newer start holds"),
                     log(*older).right(2000).constData());
@@ -592,8 +833,8 @@ private slots:
         QCOMPARE(::kill(pid_t(old->processId()), SIGSTOP), 0);
 
         auto refused = start();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            log(*refused).contains("asked the copy running from") || !isWaiting(*refused),
+        QTRY_VERIFY_WITH_TIMEOUT(log(*refused).contains("asked the copy running from")
+                || !isWaiting(*refused) || pastTheGuard(*refused),
             kDeadline);
         QElapsedTimer sinceChange;
         if (holderChanges) {
@@ -605,7 +846,7 @@ private slots:
                 0);
             sinceChange.start();
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*refused), kDeadline);
+        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*refused) || pastTheGuard(*refused), kDeadline);
         QCOMPARE(shownBoxes(*refused), QStringList { box });
         if (holderChanges)
             QVERIFY2(sinceChange.elapsed() >= single_instance::kWaitMs,
@@ -627,36 +868,52 @@ private slots:
         QVERIFY_ENDS_CLEANLY(*next);
     }
 
-    // The name is taken by something else of this user that is no copy
-    // holding the folder (as by a program of the user's own): it hears
-    // nothing, and the holder is still reached through its other name.
-    void exitReachesOnlyTheHolder()
+    // A name of the folder is taken by a listener of this user that is no
+    // copy of this folder (a program of the user's own): it hears nothing,
+    // and a start neither waits for it nor refuses. Beside a running copy,
+    // that copy is still reached through its other name; alone, it is
+    // passed over once the start holds the lock.
+    void aForeignListenerHearsNothing_data()
     {
-        auto holder = start();
-        QVERIFY2(waitServing(*holder, name()), log(*holder).right(2000).constData());
-        QLocalServer other;
-        QByteArray heard;
-        int closed = 0;
-        connect(&other, &QLocalServer::newConnection, this, [&] {
-            while (QLocalSocket* c = other.nextPendingConnection()) {
-                connect(c, &QLocalSocket::readyRead, this, [&heard, c] { heard += c->readAll(); });
-                connect(c, &QLocalSocket::disconnected, this, [&heard, &closed, c] {
-                    heard += c->readAll();
-                    ++closed;
-                });
-            }
-        });
-        QLocalServer::removeServer(name());
-        QVERIFY(other.listen(name()));
+        QTest::addColumn<bool>("beside");
+        QTest::addColumn<int>("nameIndex");
+        QTest::newRow("beside the holder, on its first name") << true << 0;
+        QTest::newRow("alone, on the runtime folder's name") << false << 0;
+        QTest::newRow("alone, on the name under /tmp") << false << 1;
+        QTest::newRow("alone, where the folder takes no lock") << false << -1;
+    }
+    void aForeignListenerHearsNothing()
+    {
+        QFETCH(bool, beside);
+        QFETCH(int, nameIndex);
+        // Where no lock can be made (a folder with a file in it lies at its
+        // path), only the names tell of a running copy.
+        if (nameIndex < 0)
+            QVERIFY(QDir().mkpath(dir->filePath(single_instance::kLockFileName) + "/inside"));
+        const QString where
+            = single_instance::serverNamesFor(dir->path()).value(std::max(nameIndex, 0));
+        QVERIFY(!where.isEmpty());
+        QProcess* holder = beside ? start() : nullptr;
+        if (holder)
+            QVERIFY2(waitServing(*holder, name()), log(*holder).right(2000).constData());
+        QLocalServer::removeServer(where);
+        PlantedListener other(QFile::encodeName(where));
+        QVERIFY(other.isListening());
 
         auto next = start();
-        QTRY_VERIFY_WITH_TIMEOUT(closed > 0 || !heard.isEmpty(), kDeadline);
-        QVERIFY2(heard.isEmpty(), heard.constData());
-        QVERIFY_ENDS_CLEANLY(*holder);
-        QVERIFY(log(*holder).contains(takenLine("exit")));
+        // Fails as soon as the listener is asked to quit.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            other.heard().contains("exit") || !isWaiting(*next) || serves(*next, where), kDeadline);
+        QVERIFY2(!other.heard().contains("exit"), other.heard().constData());
+        if (holder) {
+            QVERIFY_ENDS_CLEANLY(*holder);
+            QVERIFY(log(*holder).contains(takenLine("exit")));
+        }
         QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
-        QVERIFY(shownBoxes(*next).isEmpty());
-        QVERIFY(heard.isEmpty());
+        QCOMPARE(shownBoxes(*next), QStringList());
+        if (!holder)
+            QVERIFY2(!log(*next).contains("asked the copy"), log(*next).right(2000).constData());
+        QVERIFY2(!other.heard().contains("exit"), other.heard().constData());
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*next);
     }
@@ -735,7 +992,8 @@ private slots:
 
         auto second = start(withTmpdir(tmp2.path()));
         QTRY_VERIFY_WITH_TIMEOUT(
-            first->state() == QProcess::NotRunning || keptOut(*second), kDeadline);
+            first->state() == QProcess::NotRunning || keptOut(*second) || twoCopiesRun(*first),
+            kDeadline);
         QVERIFY2(!keptOut(*second), "the first copy did not quit");
         QVERIFY_ENDS_CLEANLY(*first);
         QVERIFY2(waitServing(*second, name()), log(*second).right(2000).constData());
@@ -778,6 +1036,8 @@ private slots:
             QVERIFY(log(*older).contains(takenLine("exit")));
             QVERIFY2(
                 waitServing(*newer, nameSeenWith(session)), log(*newer).right(2000).constData());
+            QVERIFY2(
+                !QFileInfo::exists(missingRuntimeFolder()), "the missing runtime folder was made");
             QLocalSocket client;
             client.connectToServer(nameSeenWith(session));
             QVERIFY(client.waitForConnected(kDeadline));
@@ -810,7 +1070,7 @@ private slots:
 
         auto next = start();
         QTRY_VERIFY_WITH_TIMEOUT(log(*next).contains("without its lock file to quit")
-                || next->state() != QProcess::Running,
+                || next->state() != QProcess::Running || pastTheGuard(*next),
             kDeadline);
         // Nothing to wait for but time: a start that did not wait would have
         // read the settings and built its window by then.
@@ -842,7 +1102,8 @@ private slots:
         auto first = start(slow);
         QTest::qWait(100); // the spacing of the starts: both read the old record
         auto second = start(slow);
-        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*first) || !isWaiting(*second), kDeadline);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !isWaiting(*first) || !isWaiting(*second) || twoCopiesRun(*first), kDeadline);
         QProcess* ended = isWaiting(*first) ? second : first;
         QProcess* left = ended == first ? second : first;
         QVERIFY_ENDS_CLEANLY(*ended);
@@ -870,6 +1131,223 @@ private slots:
         QVERIFY_ENDS_CLEANLY(*next);
         QVERIFY(!QFile::exists(lock));
         QVERIFY(!QFile::exists(name()));
+    }
+
+    // What lies at the lock's path is no file a start writes: a pipe (a
+    // plain read of it would wait for ever), a link, a folder. It is removed
+    // and the start takes the lock; what cannot be removed (a folder with
+    // something in it) is left, and the start goes on without the lock.
+    void whatLiesAtTheLockPath_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("a pipe") << "pipe" << true;
+        QTest::newRow("a link to nowhere") << "link" << true;
+        QTest::newRow("an empty folder") << "folder" << true;
+        QTest::newRow("a folder with a file in it") << "full folder" << false;
+    }
+    void whatLiesAtTheLockPath()
+    {
+        QFETCH(QString, planted);
+        QFETCH(bool, removed);
+        const QString lock = dir->filePath(single_instance::kLockFileName);
+        const QByteArray native = QFile::encodeName(lock);
+        if (planted == "pipe")
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        else if (planted == "link")
+            QVERIFY(QFile::link(dir->filePath("nowhere"), lock));
+        else
+            QVERIFY(QDir().mkpath(planted == "folder" ? lock : lock + "/inside"));
+
+        auto p = start();
+        // A start reading the pipe has failed the row: it would wait there.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (planted == "pipe" && isReadFrom(lock)) || !isWaiting(*p) || serves(*p, name()),
+            kDeadline);
+        QVERIFY2(planted != "pipe" || !isReadFrom(lock), "the start reads the pipe");
+        QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
+        QCOMPARE(shownBoxes(*p), QStringList());
+        struct stat at;
+        QCOMPARE(::lstat(native.constData(), &at), 0);
+        if (removed) {
+            // At once, not only once the start has waited out a holder.
+            QVERIFY2(log(*p).contains("which is no lock file"), log(*p).right(2000).constData());
+            QVERIFY(S_ISREG(at.st_mode));
+            QCOMPARE(lockHolder(), p->processId());
+        } else {
+            QVERIFY(S_ISDIR(at.st_mode));
+        }
+        QVERIFY(send("exit", name()));
+        QVERIFY_ENDS_CLEANLY(*p);
+    }
+
+    // A copy killed long ago left its lock, and its process id now names a
+    // process started since: one that runs the folder's program file (a
+    // sleep that took the program's name, then gave it back) of this user.
+    // It cannot have written the lock, so the lock is taken over at once,
+    // and that process is neither waited for nor asked to quit.
+    void aReusedIdIsNotWaitedFor()
+    {
+        const QString real = dir->filePath("program.real");
+        QVERIFY(QFile::rename(program, real));
+        QVERIFY(QFile::copy("/usr/bin/sleep", program));
+        QProcess* later = children.emplace_back(std::make_unique<QProcess>()).get();
+        later->start(program, { "1000" });
+        QVERIFY(later->waitForStarted(kDeadline));
+        QVERIFY(QFile::remove(program));
+        QVERIFY(QFile::rename(real, program));
+
+        const QString lock = dir->filePath(single_instance::kLockFileName);
+        QVERIFY(writeLockRecord(lock, later->processId(), "QuorvelVesk"));
+        const timespec anHourAgo { std::time(nullptr) - 3600, 0 };
+        const timespec times[2] { anHourAgo, anHourAgo };
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), times, 0), 0);
+
+        auto p = start();
+        const QByteArray takenOver
+            = "took over the lock of process " + QByteArray::number(later->processId());
+        QTRY_VERIFY_WITH_TIMEOUT(log(*p).contains(takenOver) || log(*p).contains("asked the copy")
+                || pastTheGuard(*p) || !isWaiting(*p),
+            kDeadline);
+        QVERIFY2(log(*p).contains(takenOver), log(*p).right(2000).constData());
+        QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
+        QCOMPARE(shownBoxes(*p), QStringList());
+        QCOMPARE(later->state(), QProcess::Running);
+        QVERIFY(send("exit", name()));
+        QVERIFY_ENDS_CLEANLY(*p);
+    }
+
+    // Another user made /tmp/QuorvelVesk-<uid> first (mode 0755): no copy
+    // listens there. A copy whose session has no runtime folder has no socket
+    // at all; one with a runtime folder is not reached from a session
+    // without it, or the other way round. The new start ends the running
+    // copy by its system quit request, which saves as "exit" does, and reads
+    // the files once it has ended; no box shows.
+    void aTmpFolderTakenByAnotherUser_data()
+    {
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("starting");
+        QTest::newRow("no runtime folder, then none") << "unset"
+                                                      << "unset";
+        QTest::newRow("a runtime folder, then none") << "set"
+                                                     << "unset";
+        QTest::newRow("no runtime folder, then one") << "unset"
+                                                     << "set";
+    }
+    void aTmpFolderTakenByAnotherUser()
+    {
+        QFETCH(QString, running);
+        QFETCH(QString, starting);
+        if (::geteuid() != 0)
+            QSKIP("only root can make a folder for another user, in a /tmp of the test's own");
+        PrivateTmp tmp;
+        if (!tmp.isValid())
+            QSKIP("no mount namespace with a /tmp of its own can be made here");
+        const QByteArray taken
+            = QFile::encodeName(tmp.tmp() + QStringLiteral("/QuorvelVesk-%1").arg(::geteuid()));
+        QCOMPARE(::mkdir(taken.constData(), 0755), 0);
+        QCOMPARE(::chown(taken.constData(), kNobody, kNobody), 0);
+
+        const Session inTmp { tmp.mountNamespace() };
+        const auto startIn = [&](const QString& kind) {
+            return start(
+                {}, {}, kind == "unset" ? QStringList { "XDG_RUNTIME_DIR" } : QStringList(), inTmp);
+        };
+        QVERIFY(seedPresets());
+        QProcess* old = startIn(running);
+        // It says so once its window is up, right before it would listen.
+        QTRY_VERIFY_WITH_TIMEOUT(log(*old).contains("single-instance server not")
+                || old->state() == QProcess::NotRunning,
+            kDeadline);
+        QVERIFY2(log(*old).contains("belongs to another user"), log(*old).right(2000).constData());
+        // The preset now lives only in the old copy's memory.
+        for (const QString& path : presetFiles())
+            QVERIFY(QFile::remove(path));
+
+        QProcess* next = startIn(starting);
+        QVERIFY_ENDS_CLEANLY(*old);
+        QVERIFY(log(*old).contains("system quit requested"));
+        QVERIFY(!log(*old).contains(takenLine("exit")));
+        QTRY_VERIFY_WITH_TIMEOUT(pastTheGuard(*next) || !isWaiting(*next), kDeadline);
+        QVERIFY2(
+            log(*next).contains("by its system quit request"), log(*next).right(2000).constData());
+        QCOMPARE(shownBoxes(*next), QStringList());
+        QCOMPARE(lockHolder(), next->processId());
+        QTRY_VERIFY_WITH_TIMEOUT(log(*next).contains("single-instance server not")
+                || next->state() == QProcess::NotRunning,
+            kDeadline);
+        next->terminate();
+        QVERIFY_ENDS_CLEANLY(*next);
+        QVERIFY2(presetsKept(), "the new copy read the files before the old one saved");
+    }
+
+    // A copy run as root in a folder of the user's left its lock file there,
+    // which the user may not write to. Where that copy was killed, the
+    // user's start takes the lock over (removing it needs only the folder);
+    // where it still runs, or the file cannot be read or removed, the box
+    // names the file and says whose it is. Either way at once: another
+    // user's copy cannot be asked.
+    void anotherUsersLock_data()
+    {
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<bool>("takenOver");
+        QTest::newRow("by a copy killed") << "killed" << true;
+        QTest::newRow("by a copy still running") << "running" << false;
+        QTest::newRow("unreadable, by a copy killed") << "unreadable" << false;
+        QTest::newRow("by a copy killed, in a folder that keeps others' files")
+            << "sticky" << false;
+    }
+    void anotherUsersLock()
+    {
+        QFETCH(QString, left);
+        QFETCH(bool, takenOver);
+        if (::geteuid() != 0)
+            QSKIP("only root can run copies as two users");
+        PrivateTmp tmp;
+        if (!tmp.isValid())
+            QSKIP("no mount namespace with a /tmp of its own can be made here");
+        const QByteArray folder = QFile::encodeName(dir->path());
+        if (left == "sticky")
+            QCOMPARE(::chmod(folder.constData(), 01777), 0);
+        else
+            QCOMPARE(::chown(folder.constData(), kNobody, kNobody), 0);
+        QCOMPARE(::chmod(QFile::encodeName(boxLogs->path()).constData(), 0777), 0);
+
+        QProcess* roots = start({}, {}, {}, { tmp.mountNamespace() });
+        QVERIFY2(waitServing(*roots, name()), log(*roots).right(2000).constData());
+        const QString lock = dir->filePath(single_instance::kLockFileName);
+        if (left != "running") {
+            roots->kill();
+            QVERIFY(roots->waitForFinished(kDeadline));
+        }
+        if (left == "unreadable")
+            QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+
+        QProcess* users = startAsNobody(tmp);
+        if (takenOver) {
+            QVERIFY2(waitServing(*users, nobodysName(tmp)), log(*users).right(2000).constData());
+            QCOMPARE(shownBoxes(*users), QStringList());
+            QCOMPARE(lockHolder(), users->processId());
+            QVERIFY(send("exit", nobodysName(tmp)));
+            QVERIFY_ENDS_CLEANLY(*users);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*users) || pastTheGuard(*users), kDeadline);
+        QVERIFY2(keptOut(*users), log(*users).right(2000).constData());
+        QCOMPARE(shownBoxes(*users),
+            QStringList { single_instance::folderInUseText(
+                single_instance::Takeover::OtherUsersLock, lock, "root") });
+        QVERIFY(!log(*users).contains("asked the copy"));
+        // At once: another user's copy cannot be asked, so there is nothing to
+        // wait for.
+        QVERIFY(!log(*users).contains("within the wait"));
+        users->kill(); // its box is open
+        QVERIFY(users->waitForFinished(kDeadline));
+        if (left == "running") {
+            QVERIFY(!log(*roots).contains(takenLine("exit")));
+            QVERIFY(send("exit", name()));
+            QVERIFY_ENDS_CLEANLY(*roots);
+        }
     }
 
     // The start-up check fails (nothing listens on the port) and opens the
@@ -1074,52 +1552,14 @@ private slots:
         QVERIFY(spot.isValid());
         QCOMPARE(::chmod(QFile::encodeName(spot.path()).constData(), 0777), 0);
         const QByteArray where = QFile::encodeName(spot.filePath("s"));
-        int report[2];
-        QCOMPARE(::pipe(report), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // As user nobody: listen, then tell what each connection brought.
-            ::close(report[0]);
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-                ::_exit(2);
-            const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address {};
-            address.sun_family = AF_UNIX;
-            std::strncpy(address.sun_path, where.constData(), sizeof address.sun_path - 1);
-            if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-                || ::listen(s, 8) != 0)
-                ::_exit(3);
-            (void)!::write(report[1], "L", 1);
-            for (;;) {
-                const int c = ::accept(s, nullptr, nullptr);
-                char buffer[64];
-                ssize_t n;
-                while ((n = ::read(c, buffer, sizeof buffer)) > 0)
-                    (void)!::write(report[1], buffer, size_t(n));
-                (void)!::write(report[1], "|", 1);
-                ::close(c);
-            }
-        }
-        ::close(report[1]);
-        auto stop = qScopeGuard([&] {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-            ::close(report[0]);
-        });
-        auto readReport = [&] {
-            pollfd ready { report[0], POLLIN, 0 };
-            char c = 0;
-            if (::poll(&ready, 1, testsupport::kDeadlineMs) != 1 || ::read(report[0], &c, 1) != 1)
-                return '?';
-            return c;
-        };
-        QCOMPARE(readReport(), 'L');
+        PlantedListener nobodys(where, kNobody);
+        QVERIFY(nobodys.isListening());
         QCOMPARE(::rename(where.constData(), QFile::encodeName(name()).constData()), 0);
 
         QLocalSocket client;
-        QVERIFY(!single_instance::askRunningInstanceToExit(client, name(), 0));
+        QVERIFY(!single_instance::askRunningInstanceToExit(client, name(), dir->path(), 0));
         // The connection was closed with nothing sent.
-        QCOMPARE(readReport(), '|');
+        QCOMPARE(nobodys.heard(testsupport::kDeadlineMs), QByteArray("|"));
 
         single_instance::Server server(nullptr);
         QVERIFY(server.listen(name()));
@@ -1149,12 +1589,103 @@ private slots:
         QVERIFY(lock.isLocked());
     }
 
+    // A stale lock is removed only while the file at its path is the one
+    // judged: the same file (device and inode), holding the same record,
+    // locked by no one. A file made anew in its place may hold the same
+    // bytes; one written in place, as where a new file gets the freed inode
+    // of the old, holds others.
+    void removalTakesOnlyTheJudgedFile_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<single_instance::Removal>("removal");
+        QTest::newRow("none") << "" << single_instance::Removal::Removed;
+        QTest::newRow("made anew beside it, with the same record, and moved in its place")
+            << "anew" << single_instance::Removal::Kept;
+        QTest::newRow("written again in place") << "in place" << single_instance::Removal::Kept;
+        QTest::newRow("locked since") << "locked" << single_instance::Removal::Kept;
+        QTest::newRow("a pipe") << "pipe" << single_instance::Removal::Removed;
+        QTest::newRow("a pipe, removed, and a file made at its path")
+            << "pipe, then a file" << single_instance::Removal::Kept;
+        QTest::newRow("a file moved in its place as it is being removed")
+            << "during" << single_instance::Removal::Kept;
+    }
+    void removalTakesOnlyTheJudgedFile()
+    {
+        QFETCH(QString, change);
+        QFETCH(single_instance::Removal, removal);
+        const QString path = dir->filePath(single_instance::kLockFileName);
+        const QByteArray native = QFile::encodeName(path);
+        if (change.startsWith("pipe"))
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        else
+            QVERIFY(writeLockRecord(path, 999999, "QuorvelVesk"));
+        const single_instance::LockRecord judged = single_instance::readLockRecord(path);
+
+        int held = -1;
+        int opens = -1;
+        std::thread mover;
+        const auto letGo = qScopeGuard([&] {
+            if (held >= 0)
+                ::close(held);
+            if (mover.joinable())
+                mover.join();
+            if (opens >= 0)
+                ::close(opens);
+            qunsetenv(single_instance::kStaleLockDelayVariable);
+        });
+        single_instance::LockRecord replacement;
+        if (change == "anew") {
+            // Both files are there at once, so the new one has an inode of its own.
+            QFile file(path + ".new");
+            QVERIFY(
+                file.open(QIODevice::WriteOnly) && file.write(judged.text) == judged.text.size());
+            file.close();
+            QCOMPARE(
+                ::rename(QFile::encodeName(file.fileName()).constData(), native.constData()), 0);
+        } else if (change == "pipe, then a file") {
+            // The new file may well get the pipe's freed inode.
+            QVERIFY(QFile::remove(path));
+            QVERIFY(writeLockRecord(path, 999999, "QuorvelVesk"));
+        } else if (change == "in place") {
+            QVERIFY(writeLockRecord(path, 888888, "QuorvelVesk"));
+        } else if (change == "during") {
+            // Moved in once the removal has opened the judged file, while it
+            // pauses before removing.
+            const QByteArray newer = QFile::encodeName(path + ".new");
+            QVERIFY(writeLockRecord(path + ".new", 999999, "QuorvelVesk"));
+            replacement = single_instance::readLockRecord(path + ".new");
+            opens = ::inotify_init1(IN_CLOEXEC);
+            QVERIFY(opens >= 0 && ::inotify_add_watch(opens, native.constData(), IN_OPEN) >= 0);
+            qputenv(single_instance::kStaleLockDelayVariable, "1000");
+            mover = std::thread([opens, newer, native] {
+                pollfd opened { opens, POLLIN, 0 };
+                if (::poll(&opened, 1, testsupport::kDeadlineMs) == 1)
+                    ::rename(newer.constData(), native.constData());
+            });
+        } else if (change == "locked") {
+            // As a live holder keeps it, on an opening of its own.
+            held = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(held >= 0);
+            QCOMPARE(::flock(held, LOCK_EX), 0);
+        }
+        const single_instance::LockRecord now
+            = change == "during" ? replacement : single_instance::readLockRecord(path);
+        QCOMPARE(single_instance::removeJudgedLock(path, judged), removal);
+        if (mover.joinable())
+            mover.join();
+        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(),
+            removal != single_instance::Removal::Removed);
+        if (removal == single_instance::Removal::Kept)
+            QVERIFY(single_instance::readLockRecord(path) == now);
+    }
+
     // The embedded font is a subset: a character it lacks would show as a box.
     void refusalTextsAreInTheFont_data()
     {
         QTest::addColumn<single_instance::Takeover>("why");
         QTest::newRow("still closing") << single_instance::Takeover::StillClosing;
         QTest::newRow("not asked") << single_instance::Takeover::NotAsked;
+        QTest::newRow("another user's lock") << single_instance::Takeover::OtherUsersLock;
     }
     void refusalTextsAreInTheFont()
     {
@@ -1162,7 +1693,7 @@ private slots:
         initResources();
         // The font the box is shown in, as the program installs it.
         QVERIFY(installApplicationFont());
-        const QString text = single_instance::folderInUseText(why);
+        const QString text = single_instance::folderInUseText(why, "/a/QuorvelVesk.lock", "root");
         QVERIFY(text.contains(QStringLiteral("本文件夹")));
         const QString missing = testsupport::missingGlyphs(text);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the font: ") + missing));

@@ -7,16 +7,21 @@
 
 #include <memory>
 
+#include "app/instance_server.h"
+#include "app/lock_record.h"
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
-#include "app/single_instance.h"
-#include "app/system_quit.h"
+#include "app/refusal_box.h"
+#include "app/socket_folders.h"
 #include "app/startup.h"
+#include "app/system_quit.h"
+#include "app/takeover.h"
 #include "store/paths.h"
 #include "widgets/resources.h"
 
 int main(int argc, char* argv[])
 {
+    single_instance::passOverUnusableRuntimeFolder();
     // Qt 6 always scales for high DPI; the attributes Qt 5 needed are no-ops now.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     // The form's sizes were laid out where a point is one pixel (72 dpi); at
@@ -45,9 +50,10 @@ int main(int argc, char* argv[])
     if (!installApplicationFont())
         return 1;
     if (takeover == single_instance::Takeover::StillClosing
-        || takeover == single_instance::Takeover::NotAsked) {
+        || takeover == single_instance::Takeover::NotAsked
+        || takeover == single_instance::Takeover::OtherUsersLock) {
         qDebug() << "this copy does not start";
-        single_instance::showFolderInUse(takeover);
+        single_instance::showFolderInUse(takeover, folderLock->fileName());
         return 1;
     }
 

@@ -1,0 +1,54 @@
+#pragma once
+
+// The running copy's side of the newest-start-wins rule: it listens on its
+// folder's names for "exit", and accepts "Activate" from any outside sender
+// to bring its window forward.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "app/socket_folders.h"
+
+class QLocalServer;
+class QLocalSocket;
+class QTimer;
+class QWidget;
+
+namespace single_instance {
+
+// Listens on the name for "exit" and "Activate", one message per connection.
+class Server : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Server(QWidget* window, QObject* parent = nullptr);
+
+    // Listens on `name` too, removing a stale name once when it is in use.
+    // Only the user who runs the program may connect. False, with a debug
+    // line, where it cannot.
+    bool listen(const QString& name);
+    // Listens again whenever a name is removed while this instance runs.
+    // Needed only where no lock orders the copies: there an older copy still
+    // quitting may remove the name this one took over.
+    void keepName();
+    // The server on the first name.
+    QLocalServer* server() const { return m_servers.value(0); }
+
+    // How long a connection may stay silent before it is dropped.
+    void setReadTimeoutForTesting(int ms) { m_readTimeoutMs = ms; }
+
+private:
+    void onNewConnection(QLocalServer* server);
+    void listenAgainIfNameIsGone();
+    void handleMessage(QLocalSocket* socket);
+
+    QList<QLocalServer*> m_servers;
+    QTimer* m_nameWatch = nullptr;
+    QPointer<QWidget> m_window;
+    int m_readTimeoutMs = kWaitMs;
+};
+
+} // namespace single_instance

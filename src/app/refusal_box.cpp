@@ -1,0 +1,43 @@
+#include "app/refusal_box.h"
+
+#include <QMessageBox>
+
+#include "app/lock_record.h"
+#include "widgets/message_box.h"
+#include "widgets/modal_seam.h"
+
+namespace single_instance {
+
+QString folderInUseText(Takeover why, const QString& lockFile, const QString& owner)
+{
+    // The Chinese halves use only characters of the embedded font.
+    if (why == Takeover::OtherUsersLock)
+        return QStringLiteral(
+            "QuorvelVesk does not start: the lock file of this folder, %1, belongs to another "
+            "user (%2) and cannot be taken over. Have that user close the copy they run from "
+            "this folder or remove the file, then start the program again.\n\n"
+            "本程序不启动：本文件夹中的文件 %1 是其他用户（%2）的，无法使用。"
+            "请其他用户关闭其运行的程序或删除文件后，重新启动本程序。")
+            .arg(lockFile, owner);
+    if (why == Takeover::StillClosing)
+        return QStringLiteral(
+            "QuorvelVesk is running from this folder. It was asked to close and is still "
+            "closing. Start the program again in a moment.\n\n"
+            "本文件夹中运行的程序已被请求关闭，目前在关闭中。请过一会后重新启动本程序。");
+    return QStringLiteral(
+        "QuorvelVesk is already running from this folder and did not close. So that no preset "
+        "is lost, this copy does not start. Close the running copy (it may belong to another "
+        "user), then start the program again.\n\n"
+        "本文件夹中已有程序在运行，未关闭。为不丢失配置，本程序不启动。"
+        "请关闭已在运行的程序（或其他用户的程序）后重新启动。");
+}
+
+void showFolderInUse(Takeover why, const QString& lockFile)
+{
+    QMessageBox box;
+    modal::buildMessageBox(box, QMessageBox::Warning, QStringLiteral("QuorvelVesk"),
+        folderInUseText(why, lockFile, ownerName(lockFile)), { modal::BoxButton(QMessageBox::Ok) });
+    modal::exec(box);
+}
+
+} // namespace single_instance

@@ -1,0 +1,18 @@
+#pragma once
+
+// The box that tells the user why a start does not run.
+
+#include <QString>
+
+#include "app/takeover.h"
+
+namespace single_instance {
+
+// The box's text, in both languages; `why` is StillClosing, NotAsked or
+// OtherUsersLock, which names the lock file and the user it belongs to.
+QString folderInUseText(
+    Takeover why, const QString& lockFile = QString(), const QString& owner = QString());
+// The box for `why`, about the lock file at `lockFile`.
+void showFolderInUse(Takeover why, const QString& lockFile);
+
+} // namespace single_instance

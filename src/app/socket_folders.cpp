@@ -1,0 +1,108 @@
+#include "app/socket_folders.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace single_instance {
+
+namespace {
+
+QString privateTmpFolder() { return QStringLiteral("/tmp/QuorvelVesk-%1").arg(::geteuid()); }
+
+} // namespace
+
+bool makePrivateFolder(const QString& path, QString* why)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) == 0) {
+        // The process's umask may have taken more than it should.
+        ::chmod(native.constData(), 0700);
+    } else if (errno != EEXIST) {
+        if (why)
+            *why = path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    return isPrivateFolder(path, why);
+}
+
+bool isPrivateFolder(const QString& path, QString* why)
+{
+    auto fail = [&](const QString& reason) {
+        if (why)
+            *why = path + QStringLiteral(": ") + reason;
+        return false;
+    };
+    if (!QDir::isAbsolutePath(path))
+        return fail(QStringLiteral("is not an absolute path"));
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    if (S_ISLNK(info.st_mode))
+        return fail(QStringLiteral("is a link"));
+    if (!S_ISDIR(info.st_mode))
+        return fail(QStringLiteral("is not a folder"));
+    if (info.st_uid != ::geteuid())
+        return fail(QStringLiteral("belongs to another user"));
+    if ((info.st_mode & 07777) != 0700)
+        return fail(QStringLiteral("has mode %1, not 700").arg(info.st_mode & 07777, 0, 8));
+    return true;
+}
+
+void passOverUnusableRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString unusable;
+    if (runtime.isEmpty() || isPrivateFolder(runtime, &unusable))
+        return;
+    qDebug().noquote() << "runtime folder not used:" << unusable;
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+QString socketFolder(QString* why)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString unusable;
+    if (!runtime.isEmpty()) {
+        if (isPrivateFolder(runtime, &unusable))
+            return QDir::cleanPath(runtime);
+        qDebug().noquote() << "runtime folder not used:" << unusable;
+    }
+    const QString own = privateTmpFolder();
+    return makePrivateFolder(own, why) ? own : QString();
+}
+
+QStringList serverNamesFor(const QString& folder, QString* why)
+{
+    QString path = QFileInfo(folder).canonicalFilePath();
+    if (path.isEmpty())
+        path = QDir(folder).absolutePath();
+    // A digest keeps the path well inside a socket address's 107 bytes
+    // however deep the folder lies.
+    const QString file = QStringLiteral("%1-%2").arg(QLatin1String(kServerName),
+        QLatin1String(
+            QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
+    QStringList names;
+    const QString sockets = socketFolder(why);
+    if (!sockets.isEmpty())
+        names << sockets + QLatin1Char('/') + file;
+    const QString own = privateTmpFolder();
+    if (sockets != own && makePrivateFolder(own, why))
+        names << own + QLatin1Char('/') + file;
+    return names;
+}
+
+QString serverNameFor(const QString& folder, QString* why)
+{
+    return serverNamesFor(folder, why).value(0);
+}
+
+} // namespace single_instance
