@@ -17,9 +17,12 @@
 #include <map>
 
 #include "app/status_labels.h"
+#include "device_state_reset.h"
 #include "device/device_session.h"
 #include "editor/editor_state.h"
 #include "row_input.h"
+#include "store/channel_modes.h"
+#include "test_files.h"
 #include "widgets/balance.h"
 #include "workspace_fixture.h"
 
@@ -28,6 +31,16 @@ using namespace wsfix;
 namespace {
 
 const BandRowDescriptor& band1() { return bandRowDescriptors()[0]; }
+
+// The slot models by name, and "ten, no mask": ten slots, no channel-mode
+// mask sent (a device need not send one).
+sim::ModelSheet modelSheet(const QString& name)
+{
+    sim::ModelSheet s = sheetNamed(name.section(',', 0, 0));
+    if (name.endsWith("no mask"))
+        s.mask.reset();
+    return s;
+}
 
 MainWindowUi& uiOf(Window& win) { return *internals(*win.w).ui; }
 
@@ -103,21 +116,25 @@ QStringList bandFrames()
     return out;
 }
 
+// The editor's fill and upload after a selection come a turn later; a
+// keep-alive's echo follows whatever was written before it.
+void settle(Window& win)
+{
+    if (hid_status == 1) {
+        win.drain();
+        return;
+    }
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+}
+
 // Types 2000 into band 1's frequency and presses Return; the band frames it wrote.
 QStringList editBand1(Window& win)
 {
-    // The upload of a selection comes a turn later; a keep-alive's echo
-    // follows whatever was written before it.
-    const auto settle = [&win] {
-        if (hid_status == 1)
-            win.drain();
-        else
-            QCoreApplication::processEvents();
-    };
-    settle();
+    settle(win);
     engine().clearWrites();
     rowinput::typeInto(*win.w, band1().freqText.of(uiOf(win)), QStringLiteral("2000"));
-    settle();
+    settle(win);
     return bandFrames();
 }
 
@@ -145,6 +162,7 @@ struct Snapshot
     QString rowButtons;
     QString band1;
     QStringList editFrames;
+    QString band1Edited; // band 1 after the edit
 
     QStringList lines() const
     {
@@ -152,7 +170,8 @@ struct Snapshot
             "device buttons: " + deviceButtons.join('|'), "checked: " + checked,
             QStringLiteral("local checked: %1").arg(localChecked), "box: " + box,
             "switch: " + channelSwitch, "band controls: " + bandControls,
-            "row buttons: " + rowButtons, "band 1: " + band1, "edit: " + editFrames.join(", ") };
+            "row buttons: " + rowButtons, "band 1: " + band1, "edit: " + editFrames.join(", "),
+            "band 1 edited: " + band1Edited };
     }
 };
 
@@ -173,6 +192,7 @@ QString channelSwitch(Window& win)
 // The view of the connection, then the edit (which changes it).
 Snapshot takeSnapshot(Window& win)
 {
+    settle(win);
     Snapshot s;
     for (QLabel* label : { statusLabel1, statusLabel2, statusLabel3, statusLabel4, statusLabel5,
              statusLabel6, statusLabel7 })
@@ -190,7 +210,26 @@ Snapshot takeSnapshot(Window& win)
     s.rowButtons = rowButtons(ui);
     s.band1 = band1Shown(ui);
     s.editFrames = editBand1(win);
+    s.band1Edited = band1Shown(ui);
     return s;
+}
+
+// A program started afresh (every window of this test runs in one process,
+// so the device and editor state a window reads as it starts go back to
+// their start values), with local presets "Default", kept as "L+R", and
+// "Wide", kept as "L/R".
+bool startProgram(Window& win)
+{
+    win.w.reset();
+    resetDeviceState();
+    current_name = old_name = QString();
+    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
+    win.dir = freshWindowDir();
+    if (!win.dir)
+        return false;
+    writeLocalPresets(win.dir->path(), { "Default", "Wide" });
+    putFile(channelModeFilePath(), "0:0\n1:1\n");
+    return win.reopen();
 }
 
 void tickRightChannel(Window& win)
@@ -212,6 +251,7 @@ class TestConnections : public QObject
     std::map<QString, QStringList> m_reference;
 
     QStringList referenceFor(const QString& model);
+    QStringList m_withoutDevice; // "Wide" chosen in a program that never saw a device
 
 private slots:
     void initTestCase() { startWindowTests(); }
@@ -232,6 +272,8 @@ private slots:
     void noActiveSlot();
     void secondDeviceAsIfFirst_data();
     void secondDeviceAsIfFirst();
+    void localPresetAfterUnplug_data();
+    void localPresetAfterUnplug();
 };
 
 // Model pairs in both orders: after the second connects, the mode box and
@@ -281,12 +323,12 @@ void TestConnections::channelControlsOfTheNextModel()
     QFETCH(QString, channelSwitch);
     QFETCH(QString, shown);
     QFETCH(QStringList, frames);
-    QVERIFY(win.open({ "Default" }));
-    win.plug(sheetNamed(first));
+    QVERIFY(startProgram(win));
+    win.plug(modelSheet(first));
     if (tickRight)
         tickRightChannel(win);
     win.unplug();
-    win.plug(sheetNamed(second));
+    win.plug(modelSheet(second));
     QCOMPARE(selectedRadioIndex, 100);
     QCOMPARE(modeBox(win), box);
     QCOMPARE(::channelSwitch(win), channelSwitch);
@@ -322,7 +364,7 @@ void TestConnections::factoryLockAfterUnplug()
 {
     QFETCH(QString, next);
     QFETCH(bool, locked);
-    QVERIFY(win.open({ "Default", "Second" }));
+    QVERIFY(startProgram(win));
     win.plug(sim::modelBSheet());
     QTest::mouseClick(win.button(108), Qt::LeftButton);
     win.drain();
@@ -333,7 +375,7 @@ void TestConnections::factoryLockAfterUnplug()
     if (next == "local")
         QTest::mouseClick(win.button(1), Qt::LeftButton);
     else if (!next.isEmpty())
-        win.plug(sheetNamed(next));
+        win.plug(modelSheet(next));
     QCoreApplication::processEvents();
     const QString expected = locked ? "locked" : "usable";
     QCOMPARE(factoryPresetLockHolds(), locked);
@@ -360,8 +402,8 @@ void TestConnections::factoryPresetsReadOnly_data()
 void TestConnections::factoryPresetsReadOnly()
 {
     QFETCH(QString, model);
-    QVERIFY(win.open({ "Default" }));
-    win.plug(sheetNamed(model));
+    QVERIFY(startProgram(win));
+    win.plug(modelSheet(model));
     QVERIFY(!execute_biaozhi);
     QTest::mouseClick(win.button(108), Qt::LeftButton);
     QTRY_COMPARE(EQ[1], Device_CB_data[8]->eq[1]);
@@ -378,23 +420,51 @@ void TestConnections::factoryPresetsReadOnly()
     QCOMPARE(after.status, before.status);
 }
 
-// A device that reports no active slot (-1): the local preset being edited
-// stays selected, nothing of the device's is selected for it, and it is
-// told no slot.
+// A device that reports no active slot (-1), or none at all, after another
+// device whose slot 0 was active: the local preset being edited ("Wide", its
+// right channel shown) stays selected, nothing of the device's is selected
+// for it, and it is told no slot. A one-set device shows the left set, the
+// one its edits reach; a left/right one keeps the channel the user chose.
 void TestConnections::noActiveSlot_data()
 {
     QTest::addColumn<QString>("model");
-    for (const char* model : { "A", "B", "C", "five", "ten" })
-        QTest::newRow(model) << model;
+    QTest::addColumn<bool>("reported"); // -1, or no report
+    QTest::addColumn<QString>("channelSwitch");
+    QTest::addColumn<QString>("shown"); // band 1
+    QTest::addColumn<QStringList>("frames"); // of typing 2000 into band 1's frequency
+    const QString left = "Peaking filter 200Hz 2.0dB 0.7070";
+    const QString right = "Peaking filter 200Hz -2.0dB 0.7070";
+    const QStringList bothChannels { "9101 d1", "9102 d2000", "9105 d1", "9106 d1", "9107 d2000",
+        "910a d1" };
+    const QStringList rightChannel { "9106 d1", "9107 d2000", "910a d1" };
+    for (const bool reported : { true, false }) {
+        const char* how = reported ? "-1" : "no report";
+        QTest::addRow("A, %s", how) << "A" << reported << "unticked hidden" << left << bothChannels;
+        QTest::addRow("five, %s", how)
+            << "five" << reported << "unticked hidden" << left << bothChannels;
+        QTest::addRow("B, %s", how) << "B" << reported << "ticked shown" << right << rightChannel;
+        QTest::addRow("C, %s", how) << "C" << reported << "ticked shown" << right << rightChannel;
+        QTest::addRow("ten, %s", how)
+            << "ten" << reported << "ticked shown" << right << rightChannel;
+    }
 }
 
 void TestConnections::noActiveSlot()
 {
     QFETCH(QString, model);
-    QVERIFY(win.open({ "Default", "Second" }));
+    QFETCH(bool, reported);
+    QFETCH(QString, channelSwitch);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, frames);
+    QVERIFY(startProgram(win));
+    win.plug(sim::modelBSheet());
+    QCOMPARE(MCU_Switch_Config_Index, 0);
     QTest::mouseClick(win.button(1), Qt::LeftButton);
-    sim::ModelSheet sheet = sheetNamed(model);
+    tickRightChannel(win);
+    win.unplug();
+    sim::ModelSheet sheet = modelSheet(model);
     sheet.activeSlot = -1;
+    sheet.reportsActiveSlot = reported;
     win.plug(sheet);
     QVERIFY(!win.buttons(true).isEmpty());
     QCOMPARE(MCU_Switch_Config_Index, -1);
@@ -403,7 +473,10 @@ void TestConnections::noActiveSlot()
     for (QRadioButton* b : win.buttons(true))
         QVERIFY2(!b->isChecked(), qPrintable(b->text()));
     QCOMPARE(slotFrames().filter("110e"), QStringList());
-    QCOMPARE(win.model->activeSlot(), -1);
+    settle(win);
+    QCOMPARE(::channelSwitch(win), channelSwitch);
+    QCOMPARE(band1Shown(uiOf(win)), shown);
+    QCOMPARE(editBand1(win), frames);
 }
 
 QStringList TestConnections::referenceFor(const QString& model)
@@ -412,9 +485,9 @@ QStringList TestConnections::referenceFor(const QString& model)
     if (it != m_reference.end())
         return it->second;
     Window fresh;
-    if (!fresh.open({ "Default" }))
+    if (!startProgram(fresh))
         return { "no window" };
-    fresh.plug(sheetNamed(model));
+    fresh.plug(modelSheet(model));
     const QStringList lines = takeSnapshot(fresh).lines();
     fresh.unplug();
     if (!QTest::currentTestFailed())
@@ -431,7 +504,7 @@ void TestConnections::secondDeviceAsIfFirst_data()
     QTest::addColumn<QString>("second");
     const QStringList models { "A", "B", "C", "five", "ten" };
     for (const QString& first : models)
-        for (const QString& second : models)
+        for (const QString& second : models + QStringList { "ten, no mask" })
             if (first != second)
                 QTest::addRow("%s, then %s", qPrintable(first), qPrintable(second))
                     << first << second;
@@ -444,8 +517,8 @@ void TestConnections::secondDeviceAsIfFirst()
     const QStringList expected = referenceFor(second);
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(win.open({ "Default" }));
-    win.plug(sheetNamed(first));
+    QVERIFY(startProgram(win));
+    win.plug(modelSheet(first));
     QTest::mouseClick(win.button(101), Qt::LeftButton);
     editBand1(win);
     // Left on a read-only factory preset where the model has them (locked).
@@ -453,8 +526,34 @@ void TestConnections::secondDeviceAsIfFirst()
     QTest::mouseClick(last, Qt::LeftButton);
     win.drain();
     win.unplug();
-    win.plug(sheetNamed(second));
+    win.plug(modelSheet(second));
     const QString diff = differences(takeSnapshot(win).lines(), expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// Each model lost: without a device, a local preset chosen shows and takes an
+// edit as in a program that never saw one.
+void TestConnections::localPresetAfterUnplug_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const char* model : { "A", "B", "C", "five", "ten" })
+        QTest::newRow(model) << model;
+}
+
+void TestConnections::localPresetAfterUnplug()
+{
+    QFETCH(QString, model);
+    if (m_withoutDevice.isEmpty()) {
+        Window fresh;
+        QVERIFY(startProgram(fresh));
+        QTest::mouseClick(fresh.button(1), Qt::LeftButton);
+        m_withoutDevice = takeSnapshot(fresh).lines();
+    }
+    QVERIFY(startProgram(win));
+    win.plug(modelSheet(model));
+    win.unplug();
+    QTest::mouseClick(win.button(1), Qt::LeftButton);
+    const QString diff = differences(takeSnapshot(win).lines(), m_withoutDevice);
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
 }
 
