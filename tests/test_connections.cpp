@@ -495,19 +495,18 @@ QStringList TestConnections::referenceFor(const QString& model)
     return lines;
 }
 
-// Each model after each other one, on which a slot was chosen and edited,
-// then "Warm" chosen where it is a read-only factory preset: the second
-// device looks and takes an edit as in a program that saw only it.
+// Each model after each model, on which a slot was chosen and edited, then
+// "Warm" chosen where it is a read-only factory preset, or which was lost in
+// the middle of its preset stream ("cut short"): the second device looks and
+// takes an edit as in a program that saw only it.
 void TestConnections::secondDeviceAsIfFirst_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     const QStringList models { "A", "B", "C", "five", "ten" };
-    for (const QString& first : models)
+    for (const QString& first : models + QStringList { "B, cut short", "five, cut short" })
         for (const QString& second : models + QStringList { "ten, no mask" })
-            if (first != second)
-                QTest::addRow("%s, then %s", qPrintable(first), qPrintable(second))
-                    << first << second;
+            QTest::addRow("%s, then %s", qPrintable(first), qPrintable(second)) << first << second;
 }
 
 void TestConnections::secondDeviceAsIfFirst()
@@ -518,13 +517,21 @@ void TestConnections::secondDeviceAsIfFirst()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(startProgram(win));
-    win.plug(modelSheet(first));
-    QTest::mouseClick(win.button(101), Qt::LeftButton);
-    editBand1(win);
-    // Left on a read-only factory preset where the model has them (locked).
-    QRadioButton* last = win.button(108) ? win.button(108) : win.button(100);
-    QTest::mouseClick(last, Qt::LeftButton);
-    win.drain();
+    if (first.endsWith("cut short")) {
+        // Gone within its user stream, long before its list.
+        auto model = std::make_shared<sim::SlotModel>(modelSheet(first));
+        model->setStopAfter(first.startsWith("B") ? 100 : 150);
+        win.plug(model);
+        QVERIFY(win.buttons(true).isEmpty());
+    } else {
+        win.plug(modelSheet(first));
+        QTest::mouseClick(win.button(101), Qt::LeftButton);
+        editBand1(win);
+        // Left on a read-only factory preset where the model has them (locked).
+        QRadioButton* last = win.button(108) ? win.button(108) : win.button(100);
+        QTest::mouseClick(last, Qt::LeftButton);
+        win.drain();
+    }
     win.unplug();
     win.plug(modelSheet(second));
     const QString diff = differences(takeSnapshot(win).lines(), expected);
