@@ -239,6 +239,10 @@ void DeviceSession::disconnected()
     m_view.setStatusText(ModelLabel, framed(s.device_model));
     m_view.setStatusText(ConnectLabel, framed(s.connect_state));
     m_view.setStatusVisible(EqStateLabel, false);
+    // Without a device the channel-mode box is there to be used, as at start,
+    // also after a one-set device hid it (left on "L+R", the switch hidden).
+    m_view.setPeqModeVisible(true);
+    m_view.setPeqModeLabelVisible(true);
     m_host.startSearching();
     m_host.refreshSettingsWindow();
     // A device preset being edited is emptied with the lost device's records

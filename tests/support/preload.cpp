@@ -11,7 +11,10 @@
 // once a second and then removed; each line is one step: "unplug", "plug",
 // "plug-late" (a plug-in as a real system makes it: the node appears at once
 // but belongs to root until udev has applied its rules, about 150 ms later),
-// or "frame <command in hex> <data>" (a report the device sends).
+// "model <name>" (another device answers from the next plug-in on, one of
+// SIMHID_MODEL's names) or "frame <command in hex> <data>" (a report the
+// device sends). SIMHID_WRITE_LOG names a file to which every frame the
+// program writes is added, once a second, as "1101 d1 t1 c1".
 //
 // Beside the device: SIMHID_SHOWN_BOXES names a file to which every message
 // box the program shows is added as it appears, one line of JSON with its
@@ -56,7 +59,23 @@ void plug(sim::Engine& e)
         e.plug();
 }
 
-void runControlFile(const char* path)
+// The frames written since the last call, added to the log as "110e d0 t1 c1".
+void logWrites(const char* path, size_t& logged)
+{
+    const std::vector<sim::Written> writes = sim::Engine::instance().writes();
+    if (writes.size() <= logged)
+        return;
+    std::ofstream out(path, std::ios::app);
+    for (; logged < writes.size(); ++logged) {
+        const sim::Frame f = sim::parseWrite(writes[logged].bytes);
+        char line[64];
+        std::snprintf(line, sizeof line, "%04x d%d t%u c%u\n", unsigned(f.command), int(f.data),
+            unsigned(f.total), unsigned(f.current));
+        out << (f.ok ? line : "bad\n");
+    }
+}
+
+void runControlFile(const char* path, std::shared_ptr<sim::ScriptedModel>& model)
 {
     std::ifstream in(path);
     if (!in)
@@ -77,6 +96,13 @@ void runControlFile(const char* path)
             if (!udevStuck()) {
                 std::this_thread::sleep_for(kUdevDelay);
                 e.finishUdev();
+            }
+        } else if (step == "model") {
+            std::string name;
+            words >> name;
+            if (auto next = sim::makeModel(name)) {
+                model = next;
+                e.setModel(model);
             }
         } else if (step == "frame") {
             uint32_t command = 0;
@@ -132,15 +158,19 @@ struct PreloadSetup
             if (auto model = sim::makeModel(name)) {
                 engine.setModel(model);
                 const char* control = std::getenv("SIMHID_CONTROL");
+                const char* writeLog = std::getenv("SIMHID_WRITE_LOG");
                 // Detached: it only ever touches the engine, which is never destroyed.
-                std::thread([model, control] {
+                std::thread([model, control, writeLog]() mutable {
+                    size_t logged = 0;
                     for (;;) {
                         std::this_thread::sleep_for(std::chrono::seconds(1));
                         sim::Engine& e = sim::Engine::instance();
                         if (control)
-                            runControlFile(control);
+                            runControlFile(control, model);
                         if (e.plugged() && e.openHandles() > 0)
                             model->tick(e);
+                        if (writeLog)
+                            logWrites(writeLog, logged);
                     }
                 }).detach();
             }

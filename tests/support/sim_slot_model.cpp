@@ -123,7 +123,9 @@ std::vector<Report> SlotModel::burstLocked() const
     std::vector<Report> out { makeReport(0x1101, 1), makeReport(0x1201, s.hardware),
         makeReport(0x1202, s.firmware), makeReport(0x1203, static_cast<int32_t>(s.identity)),
         makeReport(0x1204, s.eqCode), makeReport(0x1114, 0), makeReport(0x1107, s.rate),
-        makeReport(0x1116, s.autoMute), makeReport(0x1206, active) };
+        makeReport(0x1116, s.autoMute) };
+    if (s.reportsActiveSlot)
+        out.push_back(makeReport(0x1206, active));
     if (s.mask)
         out.push_back(makeReport(0x1112, *s.mask));
     if (leftRight()) {

@@ -54,6 +54,7 @@ struct ModelSheet
     int32_t rate = 44100;
     int32_t autoMute = 0;
     int activeSlot = 0;
+    bool reportsActiveSlot = true; // 0x1206 (activeSlot, -1 when none) before the mask
     std::optional<int32_t> mask; // 0x1112 after 0x1206 when set
     int capacity = 5; // user slots the device holds
     std::vector<SlotRecord> user;

@@ -74,6 +74,8 @@ inline sim::ModelSheet sheetNamed(const QString& name)
         return sim::modelASheet();
     if (name == "B")
         return sim::modelBSheet();
+    if (name == "C")
+        return sim::modelCSheet();
     if (name == "mirel1")
         return sim::mirel1Sheet();
     if (name == "five")

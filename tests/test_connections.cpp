@@ -1,0 +1,568 @@
+// One device after another on a real main window: whatever the first device
+// set (its channel mode, its right set, its factory-preset lock, its active
+// slot) is gone when the next one connects, so the program shows and sends
+// for the second device what it would had it never seen the first. Checked
+// through the controls, the status bar, the preset panel and the band frames
+// one typed edit writes.
+#include <QtTest>
+
+#include "deadlines.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+
+#include "app/status_labels.h"
+#include "device_state_reset.h"
+#include "device/device_session.h"
+#include "editor/editor_state.h"
+#include "row_input.h"
+#include "store/channel_modes.h"
+#include "test_files.h"
+#include "widgets/balance.h"
+#include "workspace_fixture.h"
+
+using namespace wsfix;
+
+namespace {
+
+const BandRowDescriptor& band1() { return bandRowDescriptors()[0]; }
+
+// The slot models by name, and "ten, no mask": ten slots, no channel-mode
+// mask sent (a device need not send one).
+sim::ModelSheet modelSheet(const QString& name)
+{
+    sim::ModelSheet s = sheetNamed(name.section(',', 0, 0));
+    if (name.endsWith("no mask"))
+        s.mask.reset();
+    return s;
+}
+
+MainWindowUi& uiOf(Window& win) { return *internals(*win.w).ui; }
+
+// "usable" when every one is enabled, "locked" when none is, otherwise
+// which are and which are not.
+QString enabledState(const QList<QPair<QString, bool>>& controls)
+{
+    QStringList on, off;
+    for (const auto& [name, enabled] : controls)
+        (enabled ? on : off) << name;
+    if (off.isEmpty())
+        return QStringLiteral("usable");
+    if (on.isEmpty())
+        return QStringLiteral("locked");
+    return QStringLiteral("usable: %1; locked: %2").arg(on.join(' '), off.join(' '));
+}
+
+// The band editor's controls the factory-preset lock takes: the enable
+// boxes, the preamp, and each row's type, line edits and dials. A gain
+// without use (low-, high-pass) is greyed unlocked too, so only a lock
+// speaks for it; the frequency captions follow their bands at every reload,
+// locked or not, and are left out.
+QString bandControls(const MainWindowUi& ui)
+{
+    QList<QPair<QString, bool>> c { { "checkBox", ui.checkBox->isEnabled() },
+        { "gbox1_BL1", ui.gbox1_BL1->isEnabled() },
+        { "gbox1_lineEdit", ui.gbox1_lineEdit->isEnabled() } };
+    QList<QPair<QString, bool>> byBand;
+    const auto add = [](QList<QPair<QString, bool>>& to, const QString& name, bool enabled) {
+        to << qMakePair(name, enabled);
+    };
+    for (const BandRowDescriptor& row : bandRowDescriptors()) {
+        for (QWidget* w : std::initializer_list<QWidget*> {
+                 row.enable.of(ui), row.typeCombo.of(ui), row.freqText.of(ui), row.qText.of(ui) })
+            add(c, w->objectName(), w->isEnabled());
+        add(c, row.freqDial.name, row.freqDial.of(ui)->mouseInputEnabled());
+        add(c, row.gainDial.name, row.gainDial.of(ui)->mouseInputEnabled());
+        add(c, row.qDial.name, row.qDial.of(ui)->mouseInputEnabled());
+        const int type = row.typeCombo.of(ui)->currentIndex();
+        add(type == 1 || type == 2 ? byBand : c, row.gainText.name,
+            row.gainText.of(ui)->isEnabled());
+    }
+    const QString state = enabledState(c);
+    if (state != QLatin1String("locked"))
+        return state;
+    return enabledState(c + byBand);
+}
+
+// The add-band button and every row's remove button.
+QString rowButtons(const MainWindowUi& ui)
+{
+    QList<QPair<QString, bool>> c { { "PButton_AddEQ", ui.PButton_AddEQ->isEnabled() } };
+    for (const BandRowDescriptor& row : bandRowDescriptors())
+        c << qMakePair(
+            QString::fromLatin1(row.removeButton.name), row.removeButton.of(ui)->isEnabled());
+    return enabledState(c);
+}
+
+// Band 1 as its row shows it: "Peaking filter 1000Hz -3.0dB 0.7070".
+QString band1Shown(const MainWindowUi& ui)
+{
+    return band1().typeCombo.of(ui)->currentText() + ' ' + band1().freqText.of(ui)->text() + ' '
+        + band1().gainText.of(ui)->text() + ' ' + band1().qText.of(ui)->text();
+}
+
+// The band frames (0x91xx to 0x9Bxx) written since the last clear, as "9102 d2000".
+QStringList bandFrames()
+{
+    QStringList out;
+    for (const sim::Frame& f : engine().writtenFrames())
+        if (f.command >= 0x9100 && f.command < 0x9C00)
+            out << QStringLiteral("%1 d%2").arg(f.command, 0, 16).arg(f.data);
+    return out;
+}
+
+// The editor's fill and upload after a selection come a turn later; a
+// keep-alive's echo follows whatever was written before it.
+void settle(Window& win)
+{
+    if (hid_status == 1) {
+        win.drain();
+        return;
+    }
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// Types 2000 into band 1's frequency and presses Return; the band frames it wrote.
+QStringList editBand1(Window& win)
+{
+    settle(win);
+    engine().clearWrites();
+    rowinput::typeInto(*win.w, band1().freqText.of(uiOf(win)), QStringLiteral("2000"));
+    settle(win);
+    return bandFrames();
+}
+
+// The lines of `actual` that differ from `expected`, each with both texts.
+QString differences(const QStringList& actual, const QStringList& expected)
+{
+    QStringList out;
+    for (int i = 0; i < std::max(actual.size(), expected.size()); ++i)
+        if (actual.value(i) != expected.value(i))
+            out << QStringLiteral("\n  got:      %1\n  expected: %2")
+                       .arg(actual.value(i), expected.value(i));
+    return out.join(QString());
+}
+
+// What a user sees of a connection, and the frames of one edit on it.
+struct Snapshot
+{
+    QStringList status; // statusLabel1 .. statusLabel7
+    QStringList deviceButtons;
+    QString checked; // object name of the checked preset button
+    bool localChecked = false;
+    QString box; // "L/R shown"
+    QString channelSwitch; // "ticked hidden"
+    QString bandControls;
+    QString rowButtons;
+    QString band1;
+    QStringList editFrames;
+    QString band1Edited; // band 1 after the edit
+
+    QStringList lines() const
+    {
+        return QStringList { "status: " + status.join('|'),
+            "device buttons: " + deviceButtons.join('|'), "checked: " + checked,
+            QStringLiteral("local checked: %1").arg(localChecked), "box: " + box,
+            "switch: " + channelSwitch, "band controls: " + bandControls,
+            "row buttons: " + rowButtons, "band 1: " + band1, "edit: " + editFrames.join(", "),
+            "band 1 edited: " + band1Edited };
+    }
+};
+
+QString modeBox(Window& win)
+{
+    const MainWindowInternals in = internals(*win.w);
+    return in.comboBox_PEQMode->currentText()
+        + (in.comboBox_PEQMode->isHidden() ? " hidden" : " shown");
+}
+
+QString channelSwitch(Window& win)
+{
+    const QCheckBox* box = internals(*win.w).checkBox_channel;
+    return QString(box->isChecked() ? "ticked" : "unticked")
+        + (box->isHidden() ? " hidden" : " shown");
+}
+
+// The view of the connection, then the edit (which changes it).
+Snapshot takeSnapshot(Window& win)
+{
+    settle(win);
+    Snapshot s;
+    for (QLabel* label : { statusLabel1, statusLabel2, statusLabel3, statusLabel4, statusLabel5,
+             statusLabel6, statusLabel7 })
+        s.status << label->text() + (label->isHidden() ? " (hidden)" : "");
+    s.deviceButtons = win.texts(true);
+    for (bool device : { false, true })
+        for (QRadioButton* b : win.buttons(device))
+            if (b->isChecked())
+                s.checked += b->objectName() + ' ';
+    s.localChecked = win.button(0) && win.button(0)->isChecked();
+    s.box = modeBox(win);
+    s.channelSwitch = channelSwitch(win);
+    const MainWindowUi& ui = uiOf(win);
+    s.bandControls = bandControls(ui);
+    s.rowButtons = rowButtons(ui);
+    s.band1 = band1Shown(ui);
+    s.editFrames = editBand1(win);
+    s.band1Edited = band1Shown(ui);
+    return s;
+}
+
+// A program started afresh (every window of this test runs in one process,
+// so the device and editor state a window reads as it starts go back to
+// their start values), with local presets "Default", kept as "L+R", and
+// "Wide", kept as "L/R".
+bool startProgram(Window& win)
+{
+    win.w.reset();
+    resetDeviceState();
+    current_name = old_name = QString();
+    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
+    win.dir = freshWindowDir();
+    if (!win.dir)
+        return false;
+    writeLocalPresets(win.dir->path(), { "Default", "Wide" });
+    putFile(channelModeFilePath(), "0:0\n1:1\n");
+    return win.reopen();
+}
+
+void tickRightChannel(Window& win)
+{
+    QCheckBox* box = internals(*win.w).checkBox_channel;
+    QVERIFY2(!box->isHidden(), "the right-channel switch is shown");
+    rowinput::click(*win.w, box);
+    QTRY_VERIFY(box->isChecked());
+}
+
+} // namespace
+
+class TestConnections : public QObject
+{
+    Q_OBJECT
+
+    Window win;
+    // What a program that saw only this model shows, by model.
+    std::map<QString, QStringList> m_reference;
+
+    QStringList referenceFor(const QString& model);
+    QStringList m_withoutDevice; // "Wide" chosen in a program that never saw a device
+
+private slots:
+    void initTestCase() { startWindowTests(); }
+    void cleanup()
+    {
+        win.unplug();
+        win.w.reset();
+    }
+    void cleanupTestCase() { stopDeviceThreads(); }
+
+    void channelControlsOfTheNextModel_data();
+    void channelControlsOfTheNextModel();
+    void factoryLockAfterUnplug_data();
+    void factoryLockAfterUnplug();
+    void factoryPresetsReadOnly_data();
+    void factoryPresetsReadOnly();
+    void noActiveSlot_data();
+    void noActiveSlot();
+    void secondDeviceAsIfFirst_data();
+    void secondDeviceAsIfFirst();
+    void localPresetAfterUnplug_data();
+    void localPresetAfterUnplug();
+};
+
+// Model pairs in both orders: after the second connects, the mode box and
+// the right-channel switch are the second device's, the editor shows its
+// active slot's (left) set, and an edit goes to the channels it has.
+void TestConnections::channelControlsOfTheNextModel_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("tickRight"); // on the first device
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("channelSwitch");
+    QTest::addColumn<QString>("shown"); // band 1
+    QTest::addColumn<QStringList>("frames"); // of typing 2000 into band 1's frequency
+    const QStringList bothChannels { "9101 d1", "9102 d2000", "9105 d1", "9106 d1", "9107 d2000",
+        "910a d1" };
+    const QStringList left { "9101 d1", "9102 d2000", "9105 d1" };
+    QTest::newRow("B with R, then A") << "B" << true << "A"
+                                      << "L+R hidden"
+                                      << "unticked hidden"
+                                      << "Peaking filter 1000Hz -3.0dB 0.7070" << bothChannels;
+    QTest::newRow("A, then B") << "A" << false << "B"
+                               << "L/R shown"
+                               << "unticked shown"
+                               << "Peaking filter 1000Hz -3.0dB 0.7070" << left;
+    QTest::newRow("B with R, then ten (mask 0)")
+        << "B" << true << "ten"
+        << "L+R shown"
+        << "unticked hidden"
+        << "Peaking filter 1000Hz 0.5dB 0.7070" << bothChannels;
+    QTest::newRow("ten (mask 0), then B") << "ten" << false << "B"
+                                          << "L/R shown"
+                                          << "unticked shown"
+                                          << "Peaking filter 1000Hz -3.0dB 0.7070" << left;
+    QTest::newRow("C with R, then five") << "C" << true << "five"
+                                         << "L+R hidden"
+                                         << "unticked hidden"
+                                         << "Peaking filter 1000Hz -3.0dB 0.7070" << bothChannels;
+}
+
+void TestConnections::channelControlsOfTheNextModel()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, tickRight);
+    QFETCH(QString, second);
+    QFETCH(QString, box);
+    QFETCH(QString, channelSwitch);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, frames);
+    QVERIFY(startProgram(win));
+    win.plug(modelSheet(first));
+    if (tickRight)
+        tickRightChannel(win);
+    win.unplug();
+    win.plug(modelSheet(second));
+    QCOMPARE(selectedRadioIndex, 100);
+    QCOMPARE(modeBox(win), box);
+    QCOMPARE(::channelSwitch(win), channelSwitch);
+    QCOMPARE(band1Shown(uiOf(win)), shown);
+    QCOMPARE(editBand1(win), frames);
+    // The edit reached the selected slot's record, the one that is saved,
+    // and the device's own slot.
+    QCOMPARE(Device_CB_data[0]->eq[1]->center_frequency, 2000);
+    QCOMPARE(win.model->userSlots()[0].left.bands[0].frequency, 2000);
+    // A one-set device's slots hold no right set, of its own or another's.
+    if (!win.model->leftRight())
+        for (int s = 0; s < 5; ++s) {
+            const EQ_data& right = *Device_CB_data_R[s]->eq[1];
+            QVERIFY2(right.status == 0 && right.center_frequency == 632 && right.gain == 0.0,
+                qPrintable(QStringLiteral("right set of slot %1").arg(s)));
+        }
+}
+
+// Factory preset "Warm" selected on model B (read-only there), then the
+// device lost: the lock holds while it is still selected, and goes as soon
+// as something else is, on another model, the same one, or a local preset.
+void TestConnections::factoryLockAfterUnplug_data()
+{
+    QTest::addColumn<QString>("next"); // what comes after the unplug
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("five's slot") << "five" << false;
+    QTest::newRow("a local preset") << "local" << false;
+    QTest::newRow("B again") << "B" << false;
+}
+
+void TestConnections::factoryLockAfterUnplug()
+{
+    QFETCH(QString, next);
+    QFETCH(bool, locked);
+    QVERIFY(startProgram(win));
+    win.plug(sim::modelBSheet());
+    QTest::mouseClick(win.button(108), Qt::LeftButton);
+    win.drain();
+    QCOMPARE(morendevice_name, QStringLiteral("Warm"));
+    QCOMPARE(bandControls(uiOf(win)), QStringLiteral("locked"));
+    QCOMPARE(rowButtons(uiOf(win)), QStringLiteral("locked"));
+    win.unplug();
+    if (next == "local")
+        QTest::mouseClick(win.button(1), Qt::LeftButton);
+    else if (!next.isEmpty())
+        win.plug(modelSheet(next));
+    QCoreApplication::processEvents();
+    const QString expected = locked ? "locked" : "usable";
+    QCOMPARE(factoryPresetLockHolds(), locked);
+    QCOMPARE(bandControls(uiOf(win)), expected);
+    QCOMPARE(rowButtons(uiOf(win)), expected);
+    if (locked)
+        return;
+    // Whatever is selected now takes an edit, and keeps it.
+    const QStringList frames = editBand1(win);
+    QCOMPARE(EQ[1]->center_frequency, 2000);
+    QCOMPARE(frames.isEmpty(), hid_status == 0);
+}
+
+// A model whose factory presets are read-only (execute flag false), one set
+// or two: "Warm" chosen locks the editor; typing into it changes nothing,
+// sends nothing and leaves the record as the device sent it.
+void TestConnections::factoryPresetsReadOnly_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("one set (five)") << "five";
+    QTest::newRow("left/right (B)") << "B";
+}
+
+void TestConnections::factoryPresetsReadOnly()
+{
+    QFETCH(QString, model);
+    QVERIFY(startProgram(win));
+    win.plug(modelSheet(model));
+    QVERIFY(!execute_biaozhi);
+    QTest::mouseClick(win.button(108), Qt::LeftButton);
+    QTRY_COMPARE(EQ[1], Device_CB_data[8]->eq[1]);
+    const EQ_data before = *Device_CB_data[8]->eq[1];
+    QCOMPARE(before.center_frequency, 250);
+    QCOMPARE(bandControls(uiOf(win)), QStringLiteral("locked"));
+    QCOMPARE(rowButtons(uiOf(win)), QStringLiteral("locked"));
+    QCOMPARE(editBand1(win), QStringList());
+    QCOMPARE(band1().freqText.of(uiOf(win))->text(), QStringLiteral("250Hz"));
+    const EQ_data after = *Device_CB_data[8]->eq[1];
+    QCOMPARE(after.center_frequency, before.center_frequency);
+    QCOMPARE(after.gain, before.gain);
+    QCOMPARE(after.type, before.type);
+    QCOMPARE(after.status, before.status);
+}
+
+// A device that reports no active slot (-1), or none at all, after another
+// device whose slot 0 was active: the local preset being edited ("Wide", its
+// right channel shown) stays selected, nothing of the device's is selected
+// for it, and it is told no slot. A one-set device shows the left set, the
+// one its edits reach; a left/right one keeps the channel the user chose.
+void TestConnections::noActiveSlot_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("reported"); // -1, or no report
+    QTest::addColumn<QString>("channelSwitch");
+    QTest::addColumn<QString>("shown"); // band 1
+    QTest::addColumn<QStringList>("frames"); // of typing 2000 into band 1's frequency
+    const QString left = "Peaking filter 200Hz 2.0dB 0.7070";
+    const QString right = "Peaking filter 200Hz -2.0dB 0.7070";
+    const QStringList bothChannels { "9101 d1", "9102 d2000", "9105 d1", "9106 d1", "9107 d2000",
+        "910a d1" };
+    const QStringList rightChannel { "9106 d1", "9107 d2000", "910a d1" };
+    for (const bool reported : { true, false }) {
+        const char* how = reported ? "-1" : "no report";
+        QTest::addRow("A, %s", how) << "A" << reported << "unticked hidden" << left << bothChannels;
+        QTest::addRow("five, %s", how)
+            << "five" << reported << "unticked hidden" << left << bothChannels;
+        QTest::addRow("B, %s", how) << "B" << reported << "ticked shown" << right << rightChannel;
+        QTest::addRow("C, %s", how) << "C" << reported << "ticked shown" << right << rightChannel;
+        QTest::addRow("ten, %s", how)
+            << "ten" << reported << "ticked shown" << right << rightChannel;
+    }
+}
+
+void TestConnections::noActiveSlot()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, reported);
+    QFETCH(QString, channelSwitch);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, frames);
+    QVERIFY(startProgram(win));
+    win.plug(sim::modelBSheet());
+    QCOMPARE(MCU_Switch_Config_Index, 0);
+    QTest::mouseClick(win.button(1), Qt::LeftButton);
+    tickRightChannel(win);
+    win.unplug();
+    sim::ModelSheet sheet = modelSheet(model);
+    sheet.activeSlot = -1;
+    sheet.reportsActiveSlot = reported;
+    win.plug(sheet);
+    QVERIFY(!win.buttons(true).isEmpty());
+    QCOMPARE(MCU_Switch_Config_Index, -1);
+    QCOMPARE(selectedRadioIndex, 1);
+    QVERIFY(win.button(1)->isChecked());
+    for (QRadioButton* b : win.buttons(true))
+        QVERIFY2(!b->isChecked(), qPrintable(b->text()));
+    QCOMPARE(slotFrames().filter("110e"), QStringList());
+    settle(win);
+    QCOMPARE(::channelSwitch(win), channelSwitch);
+    QCOMPARE(band1Shown(uiOf(win)), shown);
+    QCOMPARE(editBand1(win), frames);
+}
+
+QStringList TestConnections::referenceFor(const QString& model)
+{
+    auto it = m_reference.find(model);
+    if (it != m_reference.end())
+        return it->second;
+    Window fresh;
+    if (!startProgram(fresh))
+        return { "no window" };
+    fresh.plug(modelSheet(model));
+    const QStringList lines = takeSnapshot(fresh).lines();
+    fresh.unplug();
+    if (!QTest::currentTestFailed())
+        m_reference[model] = lines;
+    return lines;
+}
+
+// Each model after each model, on which a slot was chosen and edited, then
+// "Warm" chosen where it is a read-only factory preset, or which was lost in
+// the middle of its preset stream ("cut short"): the second device looks and
+// takes an edit as in a program that saw only it.
+void TestConnections::secondDeviceAsIfFirst_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    const QStringList models { "A", "B", "C", "five", "ten" };
+    for (const QString& first : models + QStringList { "B, cut short", "five, cut short" })
+        for (const QString& second : models + QStringList { "ten, no mask" })
+            QTest::addRow("%s, then %s", qPrintable(first), qPrintable(second)) << first << second;
+}
+
+void TestConnections::secondDeviceAsIfFirst()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QStringList expected = referenceFor(second);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(startProgram(win));
+    if (first.endsWith("cut short")) {
+        // Gone within its user stream, long before its list.
+        auto model = std::make_shared<sim::SlotModel>(modelSheet(first));
+        model->setStopAfter(first.startsWith("B") ? 100 : 150);
+        win.plug(model);
+        QVERIFY(win.buttons(true).isEmpty());
+    } else {
+        win.plug(modelSheet(first));
+        QTest::mouseClick(win.button(101), Qt::LeftButton);
+        editBand1(win);
+        // Left on a read-only factory preset where the model has them (locked).
+        QRadioButton* last = win.button(108) ? win.button(108) : win.button(100);
+        QTest::mouseClick(last, Qt::LeftButton);
+        win.drain();
+    }
+    win.unplug();
+    win.plug(modelSheet(second));
+    const QString diff = differences(takeSnapshot(win).lines(), expected);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// Each model lost: without a device, a local preset chosen shows and takes an
+// edit as in a program that never saw one.
+void TestConnections::localPresetAfterUnplug_data()
+{
+    QTest::addColumn<QString>("model");
+    for (const char* model : { "A", "B", "C", "five", "ten" })
+        QTest::newRow(model) << model;
+}
+
+void TestConnections::localPresetAfterUnplug()
+{
+    QFETCH(QString, model);
+    if (m_withoutDevice.isEmpty()) {
+        Window fresh;
+        QVERIFY(startProgram(fresh));
+        QTest::mouseClick(fresh.button(1), Qt::LeftButton);
+        m_withoutDevice = takeSnapshot(fresh).lines();
+    }
+    QVERIFY(startProgram(win));
+    win.plug(modelSheet(model));
+    win.unplug();
+    QTest::mouseClick(win.button(1), Qt::LeftButton);
+    const QString diff = differences(takeSnapshot(win).lines(), m_withoutDevice);
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+QTEST_MAIN(TestConnections)
+#include "test_connections.moc"
