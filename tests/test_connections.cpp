@@ -273,6 +273,7 @@ private slots:
     void secondDeviceAsIfFirst_data();
     void secondDeviceAsIfFirst();
     void localPresetAfterUnplug_data();
+    void lostSlotIsNotUploaded();
     void localPresetAfterUnplug();
 };
 
@@ -477,6 +478,34 @@ void TestConnections::noActiveSlot()
     QCOMPARE(::channelSwitch(win), channelSwitch);
     QCOMPARE(band1Shown(uiOf(win)), shown);
     QCOMPARE(editBand1(win), frames);
+}
+
+// A slot chosen with the lost device stays selected when the next device
+// reports no active slot: it is not that device's, so no whole set of it is
+// uploaded, not at the reload that the device's late EQ state frame brings
+// nor at a change of the mode.
+void TestConnections::lostSlotIsNotUploaded()
+{
+    QVERIFY(startProgram(win));
+    win.plug(sim::modelBSheet());
+    QTest::mouseClick(win.button(101), Qt::LeftButton);
+    settle(win);
+    win.unplug();
+    sim::ModelSheet sheet = sim::modelBSheet();
+    sheet.activeSlot = -1;
+    win.plug(sheet);
+    settle(win);
+    QCOMPARE(selectedRadioIndex, 101);
+    QVERIFY(!editsConnectedSlot());
+    QCOMPARE(uploadsBegun(), 0);
+    QVERIFY(rowinput::choose(*win.w, internals(*win.w).comboBox_PEQMode, 1));
+    settle(win);
+    QCOMPARE(uploadsBegun(), 0);
+    QCOMPARE(maskFrames(), QStringList());
+    // A slot of this connection chosen: its set goes out again.
+    QTest::mouseClick(win.button(100), Qt::LeftButton);
+    settle(win);
+    QCOMPARE(uploadsBegun(), 1);
 }
 
 QStringList TestConnections::referenceFor(const QString& model)

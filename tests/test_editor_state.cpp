@@ -200,7 +200,7 @@ void TestEditorState::init()
     status_bar_value.audio_code = "PCM";
     status_bar_value.sample_rate = "48kHz";
     execute_biaozhi = false;
-    biaozhi_name = "xxxx";
+    moveSelection(0); // local preset 0, whose records EQ_value_update points at
     morendevice_name.clear();
     current_name = old_name = "local:0";
     index_biaozhi = 0;

@@ -209,8 +209,9 @@ void MainWindow::qingkong_ui_filter()
 void MainWindow::uploadEditedSet(bool clearedSet)
 {
     // The other set is held only for an upload that goes out (the fill
-    // left hid_status at 1 whenever the device answered the hello).
-    if (hid_status != 1)
+    // left hid_status at 1 whenever the device answered the hello). A slot
+    // chosen with a lost device is not on this one: nothing of it goes out.
+    if (hid_status != 1 || editsLostSlot(channelModeState()))
         return;
     const EditRoute route
         = editRoute(comboBox_PEQMode->currentText(), checkBox_channel->isChecked());
