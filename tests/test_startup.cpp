@@ -35,6 +35,7 @@
 #include <sched.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -180,22 +181,50 @@ bool isAlive(qint64 pid)
 // A mount namespace with an empty /tmp of its own, held by a child for as
 // long as this object lives: programs started in it may find /tmp as a test
 // leaves it, and nothing they or the test make there reaches the machine's
-// /tmp, where the tests of other builds run. Only root can make one.
+// /tmp, where the tests of other builds run. The folders of `keep` that lie
+// in the machine's /tmp (a build made there) stay where they are in it. Only
+// root can make one.
 class PrivateTmp
 {
 public:
-    PrivateTmp()
+    explicit PrivateTmp(const QStringList& keep)
     {
+        // Everything the child uses is made before the fork: it only calls
+        // the system between the fork and its pause.
+        constexpr int kOldTmp = 1000;
+        std::vector<QByteArray> sources, targets;
+        for (const QString& path : keep) {
+            const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+            if (!clean.startsWith(QLatin1String("/tmp/")))
+                continue;
+            const QByteArray top = QFile::encodeName(clean.mid(5).section('/', 0, 0));
+            const QByteArray target = "/tmp/" + top;
+            if (std::find(targets.begin(), targets.end(), target) != targets.end())
+                continue;
+            sources.push_back(
+                QByteArray("/proc/self/fd/") + QByteArray::number(kOldTmp) + "/" + top);
+            targets.push_back(target);
+        }
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0)
             return;
         m_holder = ::fork();
         if (m_holder == 0) {
             ::close(ready[0]);
-            if (::unshare(CLONE_NEWNS) != 0
-                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            // A test that dies leaves no holder paused for ever.
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::unshare(CLONE_NEWNS) != 0
+                || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                ::_exit(2);
+            const int old = ::open("/tmp", O_PATH | O_DIRECTORY);
+            if (old < 0 || ::dup2(old, kOldTmp) != kOldTmp
                 || ::mount("tmpfs", "/tmp", "tmpfs", 0, "mode=1777") != 0)
                 ::_exit(2);
+            for (size_t i = 0; i < targets.size(); ++i)
+                if (::mkdir(targets[i].constData(), 0755) != 0
+                    || ::mount(sources[i].constData(), targets[i].constData(), nullptr,
+                           MS_BIND | MS_REC, nullptr)
+                        != 0)
+                    ::_exit(2);
             (void)!::write(ready[1], "R", 1);
             for (;;)
                 ::pause();
@@ -380,6 +409,18 @@ class TestStartup : public QObject
         p->waitForStarted(kDeadline);
         p->setProperty("pid", p->processId());
         return p;
+    }
+
+    // What a program started in a PrivateTmp reaches outside its /tmp: its
+    // copy, the box logs, the simulated device, this build and the runtime
+    // folder its socket lies in.
+    QStringList foldersOfThisRun() const
+    {
+        QStringList folders { dir->path(), boxLogs->path(), QStringLiteral(SIMHID_PRELOAD_PATH),
+            QCoreApplication::applicationDirPath() };
+        if (qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+            folders << qEnvironmentVariable("XDG_RUNTIME_DIR");
+        return folders;
     }
 
     // The copy of `dir` run as user nobody in the namespace of `tmp`. Its
@@ -1240,7 +1281,7 @@ private slots:
         QFETCH(QString, starting);
         if (::geteuid() != 0)
             QSKIP("only root can make a folder for another user, in a /tmp of the test's own");
-        PrivateTmp tmp;
+        PrivateTmp tmp(foldersOfThisRun());
         if (!tmp.isValid())
             QSKIP("no mount namespace with a /tmp of its own can be made here");
         const QByteArray taken
@@ -1303,7 +1344,7 @@ private slots:
         QFETCH(bool, takenOver);
         if (::geteuid() != 0)
             QSKIP("only root can run copies as two users");
-        PrivateTmp tmp;
+        PrivateTmp tmp(foldersOfThisRun());
         if (!tmp.isValid())
             QSKIP("no mount namespace with a /tmp of its own can be made here");
         const QByteArray folder = QFile::encodeName(dir->path());
