@@ -18,6 +18,18 @@ namespace {
 
 QString privateTmpFolder() { return QStringLiteral("/tmp/QuorvelVesk-%1").arg(::geteuid()); }
 
+// XDG_RUNTIME_DIR where it names a folder that passes the check; empty where
+// it is unset or fails it, with the reason in the log.
+QString usableRuntimeFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString unusable;
+    if (runtime.isEmpty() || isPrivateFolder(runtime, &unusable))
+        return runtime;
+    qDebug().noquote() << "runtime folder not used:" << unusable;
+    return {};
+}
+
 } // namespace
 
 bool makePrivateFolder(const QString& path, QString* why)
@@ -59,23 +71,15 @@ bool isPrivateFolder(const QString& path, QString* why)
 
 void passOverUnusableRuntimeFolder()
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString unusable;
-    if (runtime.isEmpty() || isPrivateFolder(runtime, &unusable))
-        return;
-    qDebug().noquote() << "runtime folder not used:" << unusable;
-    qunsetenv("XDG_RUNTIME_DIR");
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && usableRuntimeFolder().isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
 }
 
 QString socketFolder(QString* why)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    QString unusable;
-    if (!runtime.isEmpty()) {
-        if (isPrivateFolder(runtime, &unusable))
-            return QDir::cleanPath(runtime);
-        qDebug().noquote() << "runtime folder not used:" << unusable;
-    }
+    const QString runtime = usableRuntimeFolder();
+    if (!runtime.isEmpty())
+        return QDir::cleanPath(runtime);
     const QString own = privateTmpFolder();
     return makePrivateFolder(own, why) ? own : QString();
 }
