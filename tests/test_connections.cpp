@@ -20,6 +20,7 @@
 #include "device_state_reset.h"
 #include "device/device_session.h"
 #include "editor/editor_state.h"
+#include "frame_texts.h"
 #include "row_input.h"
 #include "store/channel_modes.h"
 #include "test_files.h"
@@ -109,11 +110,7 @@ QString band1Shown(const MainWindowUi& ui)
 // The band frames (0x91xx to 0x9Bxx) written since the last clear, as "9102 d2000".
 QStringList bandFrames()
 {
-    QStringList out;
-    for (const sim::Frame& f : engine().writtenFrames())
-        if (f.command >= 0x9100 && f.command < 0x9C00)
-            out << QStringLiteral("%1 d%2").arg(f.command, 0, 16).arg(f.data);
-    return out;
+    return writtenFrameTexts([](uint32_t c) { return c >= 0x9100 && c < 0x9C00; });
 }
 
 // The editor's fill and upload after a selection come a turn later; a

@@ -26,6 +26,7 @@
 #include "device/threads.h"
 #include "dsp/band.h"
 #include "editor/editor_state.h"
+#include "frame_texts.h"
 #include "preloaded_program.h"
 #include "settings/systemsetting.h"
 #include "sim_models.h"
@@ -46,22 +47,9 @@ sim::Engine& engine() { return sim::Engine::instance(); }
 // Frames of the handshake and the echoes, in the order written.
 QStringList linkFrames()
 {
-    QStringList out;
-    for (const sim::Frame& f : engine().writtenFrames()) {
-        if (f.command == 0x1101 || f.command == 0x1120 || f.command == 0x9D01 || f.command == 0x1104
-            || f.command == 0x1111)
-            out << QStringLiteral("%1 d%2").arg(f.command, 0, 16).arg(f.data);
-    }
-    return out;
-}
-
-bool wrote(uint32_t command, int32_t data)
-{
-    for (const sim::Frame& f : engine().writtenFrames()) {
-        if (f.command == command && f.data == data)
-            return true;
-    }
-    return false;
+    return writtenFrameTexts([](uint32_t c) {
+        return c == 0x1101 || c == 0x1120 || c == 0x9D01 || c == 0x1104 || c == 0x1111;
+    });
 }
 
 // Device state the workspace resets when the device list is cleared.

@@ -8,6 +8,7 @@
 #include "dsp/band.h"
 #include "editor/editor_rules.h"
 #include "editor/set_upload.h"
+#include "frame_texts.h"
 #include "store/paths.h"
 #include "store/presets.h"
 #include "workspace/workspace_state.h"
@@ -52,15 +53,13 @@ QStringList texts(const FrameList& frames)
     for (const auto& f : frames) {
         if (f.total != 1 || f.current != 1 || f.protocol != 0x20)
             out << QStringLiteral("bad frame");
-        out << QStringLiteral("%1 d%2").arg(f.cmd, 0, 16).arg(f.data);
+        out << frameText(f.cmd, f.data);
     }
     return out;
 }
 
-QString fr(uint32_t cmd, int32_t data)
-{
-    return QStringLiteral("%1 d%2").arg(cmd, 0, 16).arg(data);
-}
+// The tables below name their frames by this short name.
+QString fr(uint32_t cmd, int32_t data) { return frameText(cmd, data); }
 
 // One channel's group of a band: all five fields, or its status alone.
 QStringList bandGroup(int band, bool right, const QList<int32_t>& fields)

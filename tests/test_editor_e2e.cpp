@@ -24,6 +24,7 @@
 #include "device/threads.h"
 #include "dsp/band.h"
 #include "editor/editor_state.h"
+#include "frame_texts.h"
 #include "modal_answers.h"
 #include "sim_models.h"
 #include "store/presets.h"
@@ -37,30 +38,8 @@ namespace {
 
 sim::Engine& engine() { return sim::Engine::instance(); }
 
-bool wrote(uint32_t command, int32_t data)
-{
-    for (const sim::Frame& f : engine().writtenFrames()) {
-        if (f.command == command && f.data == data)
-            return true;
-    }
-    return false;
-}
-
-// Editing frames written since the last clear, as "9e01 d1".
-QStringList editFrames()
-{
-    QStringList out;
-    for (const sim::Frame& f : engine().writtenFrames()) {
-        if (((f.command >> 12) == 0x9 && f.command != 0x9D01) || f.command == 0x1112)
-            out << QStringLiteral("%1 d%2").arg(f.command, 0, 16).arg(f.data);
-    }
-    return out;
-}
-
-QString fr(uint32_t cmd, int32_t data)
-{
-    return QStringLiteral("%1 d%2").arg(cmd, 0, 16).arg(data);
-}
+// The tables below name their frames by this short name.
+QString fr(uint32_t cmd, int32_t data) { return frameText(cmd, data); }
 
 int uploadsEnded() { return int(editFrames().count(QStringLiteral("9e01 d0"))); }
 

@@ -34,6 +34,7 @@
 #include "editor/band_edit.h"
 #include "editor/editor_state.h"
 #include "editor/set_upload.h"
+#include "frame_texts.h"
 #include "modal_answers.h"
 #include "held_device.h"
 #include "simhid.h"
@@ -52,23 +53,11 @@ namespace {
 
 sim::Engine& engine() { return sim::Engine::instance(); }
 
-// Editing frames written since the last clear: bands, preamp, upload bracket
-// and the channel-mode mask, as "9e01 d1".
-QStringList editFrames()
-{
-    QStringList out;
-    for (const sim::Frame& f : engine().writtenFrames()) {
-        if (((f.command >> 12) == 0x9 && f.command != 0x9D01) || f.command == 0x1112)
-            out << QStringLiteral("%1 d%2").arg(f.command, 0, 16).arg(f.data);
-    }
-    return out;
-}
-
 QStringList texts(const FrameList& frames)
 {
     QStringList out;
     for (const auto& f : frames)
-        out << QStringLiteral("%1 d%2").arg(f.cmd, 0, 16).arg(f.data);
+        out << frameText(f.cmd, f.data);
     return out;
 }
 
