@@ -44,6 +44,7 @@
 
 #include "app/instance_server.h"
 #include "app/lock_record.h"
+#include "app/process_facts.h"
 #include "app/refusal_box.h"
 #include "app/takeover.h"
 #include "app/startup.h"
@@ -165,17 +166,6 @@ QByteArray presetFile(const QString& name)
     for (int band = 2; band <= 11; ++band)
         preset.insert(QStringLiteral("eq_%1").arg(band), "0 1 632 0 0.707");
     return QJsonDocument(QJsonArray { preset }).toJson();
-}
-
-// Running as far as the system tells: neither gone nor a zombie.
-bool isAlive(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray line = stat.readAll();
-    const QByteArray state = line.mid(line.lastIndexOf(')') + 2, 1);
-    return !state.isEmpty() && state != "Z" && state != "X";
 }
 
 // A mount namespace with an empty /tmp of its own, held by a child for as
@@ -508,8 +498,8 @@ class TestStartup : public QObject
         const qint64 pid = p.property("pid").toLongLong();
         return std::any_of(children.cbegin(), children.cend(), [&](const auto& c) {
             return c.get() != &p && c->workingDirectory() == p.workingDirectory()
-                && pastTheGuard(*c) && pastTheGuard(p) && isAlive(pid)
-                && isAlive(c->property("pid").toLongLong());
+                && pastTheGuard(*c) && pastTheGuard(p) && !single_instance::hasEnded(pid)
+                && !single_instance::hasEnded(c->property("pid").toLongLong());
         });
     }
 
