@@ -19,11 +19,8 @@
 #include "app/status_labels.h"
 #include "device_state_reset.h"
 #include "device/device_session.h"
-#include "editor/editor_state.h"
 #include "frame_texts.h"
 #include "row_input.h"
-#include "store/channel_modes.h"
-#include "test_files.h"
 #include "widgets/balance.h"
 #include "workspace_fixture.h"
 
@@ -219,14 +216,7 @@ bool startProgram(Window& win)
 {
     win.w.reset();
     resetDeviceState();
-    current_name = old_name = QString();
-    index_biaozhi = combox_index = ui_flag = tem_flag = 0;
-    win.dir = freshWindowDir();
-    if (!win.dir)
-        return false;
-    writeLocalPresets(win.dir->path(), { "Default", "Wide" });
-    putFile(channelModeFilePath(), "0:0\n1:1\n");
-    return win.reopen();
+    return win.prepareFresh({ "Default", "Wide" }, "0:0\n1:1\n") && win.reopen();
 }
 
 void tickRightChannel(Window& win)
@@ -252,11 +242,7 @@ class TestConnections : public QObject
 
 private slots:
     void initTestCase() { startWindowTests(); }
-    void cleanup()
-    {
-        win.unplug();
-        win.w.reset();
-    }
+    void cleanup() { win.close(); }
     void cleanupTestCase() { stopDeviceThreads(); }
 
     void channelControlsOfTheNextModel_data();
