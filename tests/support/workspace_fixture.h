@@ -375,19 +375,25 @@ public:
         engine().plug();
     }
 
-    // Everything queued so far has been handled once a keep-alive behind it is echoed.
+    // Everything queued so far has been handled once a keep-alive behind it is
+    // echoed. Handling may defer work to the event loop, and that work defer
+    // more (a selection's reload defers its fill): whatever one round left
+    // posted is handled before the echo of the next, so a second round covers
+    // what a busy machine left for later.
     void drain()
     {
-        const int32_t n = model->tick(engine());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [n] {
-                for (const sim::Frame& f : engine().writtenFrames())
-                    if (f.command == 0x9D01 && f.data == n)
-                        return true;
-                return false;
-            }(),
-            20000);
-        QCoreApplication::processEvents();
+        for (int round = 0; round < 2; ++round) {
+            const int32_t n = model->tick(engine());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [n] {
+                    for (const sim::Frame& f : engine().writtenFrames())
+                        if (f.command == 0x9D01 && f.data == n)
+                            return true;
+                    return false;
+                }(),
+                20000);
+            QCoreApplication::processEvents();
+        }
     }
 
     void unplug()
