@@ -203,6 +203,8 @@ private slots:
     void sampleRates();
     void standbyFreezesSampleRate();
     void factoryPresetKeepsLock();
+    void lostSlotKeepsItsLock_data();
+    void lostSlotKeepsItsLock();
     void channelModeMask_data();
     void channelModeMask();
     void activeSlot_data();
@@ -758,9 +760,42 @@ void TestDispatchCore::factoryPresetKeepsLock()
     session->disconnected();
     QCOMPARE(host->events.filter("locked").size(), 0);
     QVERIFY(factoryPresetLockHolds());
+    // Even where the next device's model would leave it editable: the lost
+    // one's records are not that device's.
     execute_biaozhi = true;
+    QVERIFY(factoryPresetLockHolds());
+    session->dispatch(frame(0x1107, 48000));
+    QCOMPARE(host->count("locked 0"), 0);
+    // Chosen with that device, the same slot is editable.
+    selectPreset(108);
     session->dispatch(frame(0x1107, 48000));
     QCOMPARE(host->count("locked 0"), 1);
+}
+
+// A user slot named like a factory preset, on a model that leaves it
+// editable, stays editable once its device is lost (Import and the row
+// menu included); a factory preset that was read-only stays so.
+void TestDispatchCore::lostSlotKeepsItsLock_data()
+{
+    QTest::addColumn<bool>("executeFlag");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("editable model") << true << false;
+    QTest::newRow("read-only factory presets") << false << true;
+}
+
+void TestDispatchCore::lostSlotKeepsItsLock()
+{
+    QFETCH(bool, executeFlag);
+    QFETCH(bool, locked);
+    execute_biaozhi = executeFlag;
+    selectPreset(101);
+    morendevice_name = QStringLiteral("Bass 1");
+    QCOMPARE(factoryPresetLockHolds(), locked);
+    session->disconnected();
+    QCOMPARE(factoryPresetLockHolds(), locked);
+    // The next selection decides anew.
+    selectPreset(1);
+    QVERIFY(!factoryPresetLockHolds());
 }
 
 void TestDispatchCore::channelModeMask_data()

@@ -43,6 +43,7 @@ ChannelModeState state(int hid, int code, bool tenths, const QString& current, c
     // A device slot selected in this connection, unless a test says otherwise.
     s.deviceSelection = kind == QLatin1String("yyyy");
     s.connectedSlot = s.deviceSelection && hid == 1;
+    s.localPreset = s.deviceSelection ? -1 : 0;
     return s;
 }
 
@@ -358,8 +359,9 @@ void TestEditorCore::deviceSetsMode_data()
         QTest::addRow("%s, local, no device, EQ off", by)
             << 0 << 0 << "local" << byDevice << (user ? copy : none) << user << user << false
             << user;
+        // Nothing is stored for a preset that is not selected.
         QTest::addRow("%s, lost slot, no device", by)
-            << 0 << 1 << "lost slot" << byDevice << none << false << user << false << false;
+            << 0 << 1 << "lost slot" << byDevice << none << false << false << false << false;
         QTest::addRow("%s, local, 129", by)
             << 1 << 129 << "local" << byDevice << (user ? copy : none) << user << user << false
             << user;

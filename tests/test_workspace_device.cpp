@@ -510,7 +510,7 @@ void TestWorkspaceDevice::storeLocalPreset_data()
         << QStringList { "send_device_name_2 yyyy", "radio_Change" } << 4; // +2 dB in 0.5 dB steps
     QTest::newRow("plain, left/right")
         << "B" << QStringList { "110b x74", "110f d0", "1110 x74", "110e d2" }
-        << QStringList { "send_ui_biaozhi2 2", "send_ui_biaozhi 2 Stored",
+        << QStringList { "localStoredInSlot 2 1", "send_ui_biaozhi 2 Stored",
                "send_device_name Stored", "send_biaozhi_name yyyy", "radio_Change" }
         << 20; // +2 dB in 0.1 dB steps
 }
@@ -632,16 +632,20 @@ void TestWorkspaceDevice::overwrite()
     answers.button("config 2");
     QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
     QCOMPARE(answers.shown.last().title, QStringLiteral("Quorvel"));
-    QCOMPARE(frameSummary(), QStringList({ "1119 d1" }));
+    // Slot 0, left for slot 1, is saved as every slot left is.
+    QCOMPARE(frameSummary(), QStringList({ "1119 d1", "110f d0", "1110 x74" }));
     QCOMPARE(Device_CB_data[1]->eq[4]->gain, 3.5);
     QCOMPARE(Device_CB_data[1]->config_name, QStringLiteral("Bright"));
     QCOMPARE(win.button(101)->text(), QStringLiteral("EQ2:Bright"));
     QCOMPARE(EQ[4], Device_CB_data[1]->eq[4]);
     QCOMPARE(EQ_R[4], Device_CB_data_R[1]->eq[4]);
-    QCOMPARE(selectedRadioIndex, 100);
-    QVERIFY(win.button(100)->isChecked());
+    // Edits now change slot 1: it is the one selected.
+    QCOMPARE(selectedRadioIndex, 101);
+    QVERIFY(win.button(101)->isChecked());
     QVERIFY(win.ws->ui->PButton_Add_2->isEnabled());
-    QTRY_COMPARE(log.events, QStringList({ "radio_Change" }));
+    QTRY_COMPARE(log.events,
+        QStringList({ "send_ui_biaozhi2 1", "send_ui_biaozhi 1 Bright", "send_device_name Bright",
+            "send_biaozhi_name yyyy", "radio_Change" }));
 
     // Cancel, and a window closed after an earlier answer: nothing is written.
     engine().clearWrites();
@@ -655,7 +659,8 @@ void TestWorkspaceDevice::overwrite()
     // The store road writes the chosen local preset.
     answers.menuItem("Store to device").button("config 3");
     win.rightClick(win.button(1));
-    QCOMPARE(frameSummary(), QStringList({ "1119 d2" }));
+    QCOMPARE(frameSummary(), QStringList({ "1119 d2", "110f d1", "1110 x74" }));
+    QCOMPARE(selectedRadioIndex, 102);
     QCOMPARE(Device_CB_data[2]->eq[1]->gain, 2.0);
     QCOMPARE(Device_CB_data_R[2]->eq[1]->gain, -2.0);
     QCOMPARE(Device_CB_data[2]->eq[1]->center_frequency, 200);

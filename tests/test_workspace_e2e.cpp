@@ -247,7 +247,7 @@ void TestWorkspaceE2e::oneSetSaveUnderGainFlag()
 }
 
 // The three-slot model at its limit: the chosen slot is overwritten by the
-// whole-set upload that follows 0x1119, and keeps its name. The device
+// whole-set upload that follows 0x1119, keeps its name and is selected. The device
 // links both channels ("L+R"), so the upload carries the one set for both.
 void TestWorkspaceE2e::overwriteFollowsAsUpload()
 {
@@ -266,7 +266,11 @@ void TestWorkspaceE2e::overwriteFollowsAsUpload()
     ModalAnswers answers;
     answers.button("config 2");
     QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
-    QCOMPARE(frameSummary(), QStringList({ "1119 d1" }));
+    // Edits now go to slot 1: it becomes the selection, and slot 0, left,
+    // keeps its edits as every slot left does.
+    QCOMPARE(frameSummary(), QStringList({ "1119 d1", "110f d0", "1110 x74" }));
+    QCOMPARE(selectedRadioIndex, 101);
+    QVERIFY(win.ws->findChild<QRadioButton*>(QStringLiteral("RadioButton_101"))->isChecked());
     // The upload brackets the set with 0x9E01 1 ... 0x9E01 0.
     QTRY_VERIFY([] {
         const auto frames = engine().writtenFrames();
@@ -286,7 +290,10 @@ void TestWorkspaceE2e::overwriteFollowsAsUpload()
     auto same = win.model;
     win.plug(same);
     QCOMPARE(userSlots(true)[1], expected);
-    QVERIFY(userSlots(true)[0].startsWith("Flat | 1 0 / 0 1 632 0 0.707 / 0 1 632 0"));
+    // Slot 0's edited (left) set was saved when it was left.
+    QCOMPARE(userSlots(true)[0].section(QStringLiteral(" | "), 0, 1),
+        expected.section(QStringLiteral(" | "), 0, 1)
+            .replace(QStringLiteral("Bright"), QStringLiteral("Flat")));
 }
 
 // A device with separate left and right sets in tenths of a dB (EQ state

@@ -324,6 +324,8 @@ void MainWindow::Connect_Init()
 
     Workspace* ws = ui->widget;
     connect(ws, &Workspace::selectionMoved, this, &MainWindow::followFactoryPresetLock);
+    connect(ws, &Workspace::selectedNameChanged, this, &MainWindow::followFactoryPresetLock);
+    connect(ws, &Workspace::localStoredInSlot, this, &MainWindow::recive_stored_slot);
     connect(ws, &Workspace::radio_Change, this, &MainWindow::config_update_ui);
     connect(ws, &Workspace::radio_Change2, this, &MainWindow::config_update_ui2);
     connect(ws, &Workspace::device_radio_Change, this, &MainWindow::device_delete_config);

@@ -332,6 +332,9 @@ public slots:
     void recive_device_name_2(QString s);
     void recive_remove_index(int slot);
     void recive_biaozhi_name(QString s);
+    // Local preset `localIndex` was stored into device slot `slot` (a new
+    // slot or an overwritten one): the slot takes that preset's own mode.
+    void recive_stored_slot(int slot, int localIndex);
     void timeoutSlot();
     void timeoutSlot2();
     void resetTimer();
@@ -365,8 +368,16 @@ private:
     // or a slot of a lost device.
     void reloadAfterModeChange(const ChannelModeState& s);
     void finishModeChange(int index);
+    // Stores `mode` under the selected local preset; nothing for a device slot.
+    void storeSelectedMode(int mode);
+    // Bit `slot` of the mode mask set for "L/R", cleared for "L+R", and the
+    // mask sent.
+    void setSlotMode(int slot, bool split);
     // The discard box; QMessageBox::Yes for OK, QMessageBox::No otherwise.
     int askDiscardRight();
+    bool m_askingDiscard = false; // its box is open, or its answer being acted on
+    // The connection a deferred fill was asked in; -1 outside one.
+    int32_t m_fillConnection = -1;
     // Closing step of a preset selection.
     void settleSelectedMode();
     // The factory-preset lock of the editable surface, remove and add buttons

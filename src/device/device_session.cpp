@@ -88,13 +88,24 @@ bool factoryPresetLocked(
         && isFactoryPresetName(devicePresetName);
 }
 
+namespace {
+// The lock of the selection when its device was lost.
+bool lostSelectionLocked = false;
+} // namespace
+
 bool factoryPresetLockHolds()
 {
+    // A slot chosen with a lost device keeps the lock it had with it: a
+    // factory preset stays read-only, a user slot named like one stays
+    // editable (the lost model's flag is gone by now).
+    if (selectedDeviceSlot() >= 0 && selectedConnection != connection_number)
+        return lostSelectionLocked;
     return factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name);
 }
 
 void endConnectionState()
 {
+    lostSelectionLocked = factoryPresetLockHolds();
     hid_status = 0;
     config_connect_status = 0;
     upload_sign = 0;

@@ -97,10 +97,7 @@ bool asksToDiscardRight(const ChannelModeState& s)
     return rightSetInUse && s.currentKey == s.oldKey && !s.deviceMove && !editsLostSlot(s);
 }
 
-bool storesLocalMode(const ChannelModeState& s)
-{
-    return (s.selectionKind == QLatin1String("xxxx") || s.hidStatus == 0) && !s.deviceMove;
-}
+bool storesLocalMode(const ChannelModeState& s) { return s.localPreset >= 0 && !s.deviceMove; }
 
 int defaultLocalMode(const ChannelModeState& s, int lastComboIndex)
 {

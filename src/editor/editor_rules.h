@@ -75,6 +75,7 @@ struct ChannelModeState
     bool deviceMove = false; // the device link set the box, not the user
     bool deviceSelection = false; // a device slot is selected, of any connection
     bool connectedSlot = false; // editsConnectedSlot(): a slot of this connection
+    int localPreset = -1; // selectedLocalPreset(): the key of a stored mode
 };
 
 // Only the exact text "L+R" takes the linked road.
@@ -112,7 +113,8 @@ bool isSlotSwitch(const ChannelModeState& s);
 // test comes first).
 bool asksToDiscardRight(const ChannelModeState& s);
 
-// The end steps store the mode for the local preset index.
+// The end steps store the mode under the selected local preset; with a
+// device slot selected (of any connection) nothing is stored.
 bool storesLocalMode(const ChannelModeState& s);
 
 // The mode a local preset without a stored mode is given when it is chosen:

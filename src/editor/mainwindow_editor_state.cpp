@@ -211,7 +211,8 @@ void MainWindow::uploadEditedSet(bool clearedSet)
     // The other set is held only for an upload that goes out (the fill
     // left hid_status at 1 whenever the device answered the hello). A slot
     // chosen with a lost device is not on this one: nothing of it goes out.
-    if (hid_status != 1 || editsLostSlot(channelModeState()))
+    if (hid_status != 1 || editsLostSlot(channelModeState())
+        || (m_fillConnection >= 0 && m_fillConnection != connection_number))
         return;
     const EditRoute route
         = editRoute(comboBox_PEQMode->currentText(), checkBox_channel->isChecked());
@@ -229,8 +230,16 @@ void MainWindow::uploadEditedSet(bool clearedSet)
 void MainWindow::deferToEventLoop(void (MainWindow::*call)())
 {
     // Context this: a window closed before the loop gets there is not reached.
+    // The call remembers its connection: an upload asked for the lost device
+    // never reaches the next one.
+    const int32_t connection = connection_number;
     QMetaObject::invokeMethod(
-        this, [this, call] { (this->*call)(); }, Qt::QueuedConnection);
+        this,
+        [this, call, connection] {
+            const QScopedValueRollback<int32_t> askedIn(m_fillConnection, connection);
+            (this->*call)();
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::redrawBandCurves(EQ_data* const* set)
@@ -353,6 +362,7 @@ ChannelModeState MainWindow::channelModeState() const
     s.deviceMove = m_deviceSetsMode;
     s.deviceSelection = selectedDeviceSlot() >= 0;
     s.connectedSlot = editsConnectedSlot();
+    s.localPreset = selectedLocalPreset();
     return s;
 }
 
@@ -386,8 +396,14 @@ void MainWindow::reloadAfterModeChange(const ChannelModeState& s)
 void MainWindow::finishModeChange(int index)
 {
     combox_index = index;
-    if (storesLocalMode(channelModeState()))
-        addOrUpdateConfig(index_biaozhi, index);
+    storeSelectedMode(index);
+}
+
+void MainWindow::storeSelectedMode(int mode)
+{
+    const ChannelModeState s = channelModeState();
+    if (storesLocalMode(s))
+        addOrUpdateConfig(s.localPreset, mode);
 }
 
 int MainWindow::askDiscardRight()
@@ -442,10 +458,26 @@ void MainWindow::onComboxSelect(int index)
         finishModeChange(index);
         return;
     }
-    if (asksToDiscardRight(s))
-        Ret = askDiscardRight();
-
-    // The box ran an event loop: everything below reads the state as it is now.
+    // One click asks one question: a pass run while the box is open, or by
+    // its answer, asks none.
+    if (!asksToDiscardRight(s) || m_askingDiscard) {
+        finishModeChange(index);
+        return;
+    }
+    const QScopedValueRollback<bool> asking(m_askingDiscard, true);
+    const AnswerTarget asked = selectionTarget();
+    Ret = askDiscardRight();
+    // The box ran an event loop: the device may have switched its slot, or
+    // been swapped, meanwhile. The answer is for the preset it was asked
+    // about; for any other nothing is done, and the box shows the mode of
+    // what is selected now.
+    if (!stillTarget(asked)) {
+        Ret = kAnswerTakenCancel;
+        const int shown = ui_biaozhi != 0 ? 1 : 0;
+        if (comboBox_PEQMode->currentIndex() != shown)
+            setModeByDevice(shown);
+        return;
+    }
     if (Ret == QMessageBox::Yes) {
         Ret = kAnswerTakenOk;
         copyLeftToRight();
@@ -453,8 +485,7 @@ void MainWindow::onComboxSelect(int index)
         checkBox_channel->setChecked(false);
         checkBox_channel->hide();
         ui_biaozhi = 0;
-        if (biaozhi_name == QLatin1String("xxxx"))
-            addOrUpdateConfig(index_biaozhi, 0);
+        storeSelectedMode(0);
         config_update_ui();
         if (sendsModeMask(channelModeState())) {
             send_ui_biao &= ~slotBit(selectedDeviceSlot());
@@ -464,24 +495,19 @@ void MainWindow::onComboxSelect(int index)
         finishModeChange(index);
         return;
     }
-    if (Ret == QMessageBox::No) {
-        old_name = QString::fromLatin1(kNoPresetKey);
-        // Runs the "L/R" road inside this call.
-        comboBox_PEQMode->setCurrentIndex(1);
-        checkBox_channel->show();
-        Ret = kAnswerTakenCancel;
-        ui_biaozhi = 1;
-        if (biaozhi_name == QLatin1String("xxxx"))
-            addOrUpdateConfig(index_biaozhi, 1);
-        if (sendsModeMask(channelModeState())) {
-            send_ui_biao |= slotBit(selectedDeviceSlot());
-            sendModeMask(send_ui_biao);
-        }
-        config_update_ui();
-        tem_ui_biao = send_ui_biao;
-        return;
+    old_name = QString::fromLatin1(kNoPresetKey);
+    // Runs the "L/R" road inside this call.
+    comboBox_PEQMode->setCurrentIndex(1);
+    checkBox_channel->show();
+    Ret = kAnswerTakenCancel;
+    ui_biaozhi = 1;
+    storeSelectedMode(1);
+    if (sendsModeMask(channelModeState())) {
+        send_ui_biao |= slotBit(selectedDeviceSlot());
+        sendModeMask(send_ui_biao);
     }
-    finishModeChange(index);
+    config_update_ui();
+    tem_ui_biao = send_ui_biao;
 }
 
 // ---- Reactions to the preset workspace ----
@@ -570,14 +596,23 @@ void MainWindow::recive_biaozhi_name(QString s)
     biaozhi_name = s;
 }
 
-void MainWindow::recive_ui_biaozhi2(int slot)
+void MainWindow::recive_ui_biaozhi2(int slot) { setSlotMode(slot, ui_biaozhi != 0); }
+
+void MainWindow::recive_stored_slot(int slot, int localIndex)
 {
-    if (ui_biaozhi != 0)
+    // A stored "L/R" falls back to "L+R" where the device keeps one set, as
+    // the preset itself does when it is chosen.
+    setSlotMode(slot, getConfig(localIndex) == 1 && keepsStoredSplitMode(channelModeState()));
+}
+
+void MainWindow::setSlotMode(int slot, bool split)
+{
+    if (split)
         send_ui_biao |= slotBit(slot);
     else
         send_ui_biao &= ~slotBit(slot);
     tem_ui_biao = send_ui_biao;
-    qDebug() << "recive_ui_biaozhi2" << slot << "mask" << send_ui_biao;
+    qDebug() << "slot mode" << slot << "mask" << send_ui_biao;
     sendModeMask(send_ui_biao);
 }
 
@@ -706,8 +741,16 @@ void MainWindow::showRowMenu(int record, const QPoint& globalPos)
     QAction* all = menu.addAction(
         english ? QStringLiteral("Clear all filters") : QStringLiteral("清除全部滤波数据"));
     menu.setStyleSheet(QString::fromUtf8(kRowMenuSheet));
-    connect(one, &QAction::triggered, this, [this, record] { Refresh_selected_data(record); });
-    connect(all, &QAction::triggered, this, [this] { Refresh_all_data(); });
+    // What the menu clears is the set of the preset it was opened on.
+    const AnswerTarget asked = selectionTarget();
+    connect(one, &QAction::triggered, this, [this, record, asked] {
+        if (stillTarget(asked))
+            Refresh_selected_data(record);
+    });
+    connect(all, &QAction::triggered, this, [this, asked] {
+        if (stillTarget(asked))
+            Refresh_all_data();
+    });
     modal::exec(menu, globalPos);
 }
 

@@ -40,6 +40,7 @@
 #include "widgets/customcontrols.h"
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
+#include "workspace/workspace_state.h"
 
 namespace {
 
@@ -393,12 +394,19 @@ void MainWindow::deal_On_triggered(QAction* action)
 void MainWindow::deal_On_triggered2(QAction* action)
 {
     const QString text = action->text();
+    // What is exported is the preset shown when the user asked: a device
+    // that switched its slot meanwhile gets no file of another preset.
+    const AnswerTarget asked = selectionTarget();
     if (text == "Export filter FR" || text == "导出频响曲线") {
         // The combined response as the chart draws it: with the preamp of
         // the plotted set while that preamp is on.
-        exportToCSV(save_csv_file(), freqs1.data(), int(kGridSize), combined_fr, gain_value);
+        const QString path = save_csv_file();
+        if (stillTarget(asked))
+            exportToCSV(path, freqs1.data(), int(kGridSize), combined_fr, gain_value);
     } else if (text == "Export filters" || text == "导出滤波参数") {
         const QString path = save_txt_file();
+        if (!stillTarget(asked))
+            return;
         if (editedSet() == EQ_R)
             exportToTXT2(path, EQ_R);
         else
@@ -479,10 +487,11 @@ void MainWindow::importFilters()
         modal::exec(box);
         return;
     }
-    const FilterTarget target = editedSet() == EQ_R ? FilterTarget::Right : FilterTarget::Left;
-
+    // The file dialog and the question wait for the user: the answer is for
+    // the preset they were opened on, in this connection.
+    const AnswerTarget asked = selectionTarget();
     Parameter_Path = get_txt_file();
-    if (Parameter_Path.isEmpty())
+    if (Parameter_Path.isEmpty() || !stillTarget(asked))
         return;
 
     QMessageBox box(this);
@@ -491,9 +500,12 @@ void MainWindow::importFilters()
             { QMessageBox::Cancel, t.cancel } },
         Qt::RightToLeft);
     modal::exec(box);
+    if (!stillTarget(asked))
+        return;
 
     const QAbstractButton* clicked = box.clickedButton();
     if (clicked == box.button(QMessageBox::Yes)) {
+        const FilterTarget target = editedSet() == EQ_R ? FilterTarget::Right : FilterTarget::Left;
         importFromTXT(Parameter_Path, target);
         config_update_ui();
     } else if (clicked == box.button(QMessageBox::Ok)) {

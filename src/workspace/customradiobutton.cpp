@@ -50,18 +50,22 @@ PresetNameDialog* CustomRadioButton::makeNameDialog() { return new MyDialog1(thi
 
 void CustomRadioButton::importActionTriggered()
 {
+    if (!menuTargetHolds())
+        return;
     emit Input_Index(radioIndexOf(pCurrentRightClickedRadioButton->objectName()));
 }
 
 void CustomRadioButton::deleteActionTriggered()
 {
+    if (!menuTargetHolds())
+        return;
     emit radio_remove(radioIndexOf(pCurrentRightClickedRadioButton->objectName()));
 }
 
 void CustomRadioButton::renameActionTriggered()
 {
     const QString typed = askName();
-    if (typed.isEmpty())
+    if (typed.isEmpty() || !menuTargetHolds())
         return;
     CustomRadioButton* button = pCurrentRightClickedRadioButton;
     const int index = radioIndexOf(button->objectName());

@@ -73,6 +73,8 @@ PresetNameDialog* CustomRadioButtonDevice::makeNameDialog() { return new MyDialo
 
 void CustomRadioButtonDevice::saveActionTriggered()
 {
+    if (!menuTargetHolds())
+        return;
     emit Save_Index(radioIndexOf(currentRightClickedRadioButton->objectName()));
 }
 
@@ -80,6 +82,8 @@ void CustomRadioButtonDevice::saveActionTriggered()
 // deletion takes place.
 void CustomRadioButtonDevice::deleteActionTriggered()
 {
+    if (!menuTargetHolds())
+        return;
     emit radio_remove(radioIndexOf(currentRightClickedRadioButton->objectName()) - 100);
 }
 
@@ -92,7 +96,7 @@ void CustomRadioButtonDevice::renameActionTriggered()
     const int slot = radioIndexOf(button->objectName()) - 100;
     const bool oneSet = test_str == QLatin1String("QAZWS");
     const bool leftRight = test_str == QLatin1String("ABCD");
-    if (typed.isEmpty() || !isDeviceSlot(slot) || (!oneSet && !leftRight))
+    if (typed.isEmpty() || !menuTargetHolds() || !isDeviceSlot(slot) || (!oneSet && !leftRight))
         return;
     EQ_config_data& left = deviceSlot(slot);
     EQ_config_data& right = deviceSlotR(slot);

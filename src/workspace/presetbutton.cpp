@@ -11,6 +11,7 @@
 #include "widgets/modal_seam.h"
 #include "widgets/shared_style.h"
 #include "workspace/mydialog.h"
+#include "workspace/preset_names.h"
 
 PresetButton::PresetButton(QWidget* parent)
     : QRadioButton(parent)
@@ -41,6 +42,7 @@ void PresetButton::openMenu(const QPoint& globalPos, const char* sheet)
     for (const MenuText& t : m_menuTexts)
         t.action->setText(en ? t.english : t.chinese);
     setSheetIfChanged(m_menu, QString::fromLatin1(sheet));
+    m_menuTarget = answerTargetOf(radioIndexOf(objectName()));
     m_menuRunning = true;
     modal::exec(*m_menu, globalPos);
     m_menuRunning = false;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVarLengthArray>
 
+#include "workspace/workspace_state.h"
+
 class QAction;
 class QMenu;
 class PresetNameDialog;
@@ -41,6 +43,11 @@ protected:
     void openMenu(const QPoint& globalPos, const char* sheet);
     // Runs the button's name dialog: the name accepted, empty when none was.
     QString askName();
+    // The menu's preset (its own, under the number it had at the opening, in
+    // that connection, and still selected if it was) is what an answer may
+    // act on: a replug, a slot switch of the device or a delete meanwhile
+    // void the answer.
+    bool menuTargetHolds() const { return stillTarget(m_menuTarget); }
 
 private slots:
     void openDialog();
@@ -60,6 +67,7 @@ private:
     QMenu* m_menu;
     QVarLengthArray<MenuText, 3> m_menuTexts;
     QString m_pendingName;
+    AnswerTarget m_menuTarget;
     bool m_menuRunning = false;
     bool m_disposed = false;
 };

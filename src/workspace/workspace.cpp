@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/mainwindow.h"
@@ -38,6 +39,7 @@
 namespace {
 
 constexpr int kFirstFactorySlot = 5;
+constexpr int kListedSaveDelayMs = 500;
 
 // The panel, its scroll area and their contents each carry the buttons' rule.
 #define QV_PANEL_BUTTON_RULE                                                                       \
@@ -309,6 +311,7 @@ void Workspace::Device_Radio_Init()
         return;
     }
     // A second announcement in one connection rebuilds the list.
+    deviceSlotsRenumbered();
     removeDeviceButtons(false);
     device_config_count = 0;
     device_config_count_R = 0;
@@ -380,9 +383,8 @@ void Workspace::Device_Radio_Clear()
     // connection's state (endConnectionState); the list goes here.
     removeDeviceButtons(false);
     removeDeviceButtons(true);
-    closeNameEdit(m_deviceEdit);
+    closeVoidNameEdits();
     m_storeLocalIndex = -1;
-    ui->PButton_Add_2->setEnabled(true);
     emit workspace_mute(Silent_Sign);
 }
 
@@ -434,6 +436,7 @@ void Workspace::qiehuan_EQ_config_Device_Update(int index)
 void Workspace::moveSelection(int index)
 {
     ::moveSelection(index);
+    closeVoidNameEdits();
     emit selectionMoved();
 }
 
@@ -442,6 +445,38 @@ void Workspace::saveLeaving(int index)
 {
     if (auto_save_status)
         saveEditedPreset(index, [this](int radioIndex) { Device_Config_Save(radioIndex); });
+}
+
+void Workspace::saveLeavingLater(int index, int32_t connection)
+{
+    const quint64 id = ++m_lastSaveId;
+    m_pendingSaves.append({ id, index, connection });
+    QTimer::singleShot(kListedSaveDelayMs, this, [this, id] { runPendingSave(id); });
+}
+
+void Workspace::runPendingSave(quint64 id)
+{
+    for (qsizetype i = 0; i < m_pendingSaves.size(); ++i) {
+        if (m_pendingSaves.at(i).id == id) {
+            savePending(m_pendingSaves.takeAt(i));
+            return;
+        }
+    }
+}
+
+void Workspace::runPendingSaves()
+{
+    while (!m_pendingSaves.isEmpty())
+        savePending(m_pendingSaves.takeFirst());
+}
+
+void Workspace::savePending(const PendingSave& save)
+{
+    // A slot left with an earlier device is not this one's.
+    saveEditedPreset(save.index, [this, connection = save.connection](int radioIndex) {
+        if (connection == connection_number)
+            Device_Config_Save(radioIndex);
+    });
 }
 
 void Workspace::pointSetsAt(EQ_config_data* left, EQ_config_data* right)

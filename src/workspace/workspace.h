@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "device/preset_records.h"
+#include "workspace/workspace_state.h"
 
 class QAbstractButton;
 class QGridLayout;
@@ -104,6 +105,10 @@ signals:
     void workspace_finish();
     // Every selection, once the selection's globals name it.
     void selectionMoved();
+    // The selected slot was renamed: morendevice_name holds its new name.
+    void selectedNameChanged();
+    // Local preset `localIndex` was stored into slot `slot`, new or overwritten.
+    void localStoredInSlot(int slot, int localIndex);
 
 public slots:
     void Device_Radio_Init();
@@ -151,12 +156,27 @@ private:
     void connectSlotButton(
         CustomRadioButtonDevice* button, SlotToggle variant, const QString& name);
     void numberedToggle(bool checked);
+    void announceSlot(int slot, const QString& name);
 
     // Selection bookkeeping (the program's moveSelection, then the notice).
     // A device selection belongs to the connection it was made in; one left
     // from an earlier connection is never saved.
     void moveSelection(int index);
     void saveLeaving(int index);
+    // The Listed buttons save the preset left 500 ms later. A delete first
+    // runs the saves still waiting, under the numbers they were taken with.
+    struct PendingSave
+    {
+        quint64 id;
+        int index;
+        int32_t connection;
+    };
+    void saveLeavingLater(int index, int32_t connection);
+    void runPendingSave(quint64 id);
+    void runPendingSaves();
+    void savePending(const PendingSave& save);
+    QList<PendingSave> m_pendingSaves;
+    quint64 m_lastSaveId = 0;
     void pointSetsAt(EQ_config_data* left, EQ_config_data* right);
     void emitDeferred(void (Workspace::*signal)());
 
@@ -171,11 +191,16 @@ private:
     CustomLineEdit* makeNameEdit(const QString& text, const char* sheet);
     void openLocalNameEdit(const QString& prefix, void (Workspace::*finish)());
     void closeNameEdit(QPointer<CustomLineEdit>& edit);
+    // An open name edit whose preset is no longer what it was opened for
+    // would add nothing: it goes at once instead of seeming to wait.
+    void closeVoidNameEdits();
     void finishLocalEdit(bool import);
     bool deviceRoadMayStart(int localIndex, bool enableAddAfterChooser);
     bool deviceRoadStillOpen();
     void overwriteSlot(int localIndex);
-    void openDeviceNameEdit(const char* sheet, void (Workspace::*finish)());
+    void selectOverwrittenSlot(int slot);
+    void openDeviceNameEdit(
+        const char* sheet, void (Workspace::*finish)(), const AnswerTarget& target);
     void finishDeviceEdit(bool import);
     QString distinctDeviceName(const QString& name) const;
 
@@ -184,6 +209,9 @@ private:
 
     QPointer<CustomLineEdit> m_localEdit;
     QPointer<CustomLineEdit> m_deviceEdit;
+    // What each open name edit was opened for.
+    AnswerTarget m_localEditTarget;
+    AnswerTarget m_deviceEditTarget;
     int m_storeLocalIndex = -1; // local preset of the open store edit
     QList<QPointer<QAbstractButton>> m_factoryButtons;
 };

@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "device/commands.h"
@@ -31,8 +30,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr int kListedSaveDelayMs = 500;
 
 const char* const kNotConnected = "Machine not connected";
 const char* const kNotConnectedZh = "设备未连接";
@@ -77,12 +74,7 @@ void Workspace::onDevicePresetToggled(
     if (previous == index) {
         // The list was rebuilt around the selected slot: nothing is left.
     } else if (auto_save_status && variant == SlotToggle::Listed) {
-        QTimer::singleShot(kListedSaveDelayMs, this, [this, previous, previousConnection] {
-            saveEditedPreset(previous, [this, previousConnection](int radioIndex) {
-                if (previousConnection == connection_number)
-                    Device_Config_Save(radioIndex);
-            });
-        });
+        saveLeavingLater(previous, previousConnection);
     } else {
         saveLeaving(previous);
     }
@@ -92,11 +84,6 @@ void Workspace::onDevicePresetToggled(
     const QString recordName = deviceSlot(slot).config_name;
     const QString& name
         = variant == SlotToggle::Listed || variant == SlotToggle::Factory ? recordName : madeWith;
-    const auto three = [&] {
-        emit send_ui_biaozhi(slot, name);
-        emit send_device_name(name);
-        emit send_biaozhi_name(QStringLiteral("yyyy"));
-    };
     if (variant == SlotToggle::Factory) {
         // Read-only on every model whose factory presets are: the editor
         // learns the name, and locks, for one set as for two.
@@ -104,14 +91,23 @@ void Workspace::onDevicePresetToggled(
             emit send_device_name(name);
         if (isLeftRight())
             emit send_ui_biaozhi(slot, name);
-    } else if (isLeftRight()) {
-        three();
-    } else if (isOneSet() && variant == SlotToggle::Listed) {
-        emit send_biaozhi_name(QStringLiteral("yyyy"));
+    } else if (isLeftRight() || (isOneSet() && variant == SlotToggle::Listed)) {
+        announceSlot(slot, name);
     } else if (isOneSet() && variant == SlotToggle::StoredFlagged) {
         emit send_device_name_2(QStringLiteral("yyyy"));
     }
     emitDeferred(&Workspace::radio_Change);
+}
+
+// A slot chosen: on a left/right device the editor learns its slot, name and
+// kind; on a one-set device only its kind.
+void Workspace::announceSlot(int slot, const QString& name)
+{
+    if (isLeftRight()) {
+        emit send_ui_biaozhi(slot, name);
+        emit send_device_name(name);
+    }
+    emit send_biaozhi_name(QStringLiteral("yyyy"));
 }
 
 // ---- Records ----
@@ -194,6 +190,11 @@ void Workspace::Device_Radio_Rename(int slot, QString name)
     EQ_config_Rename_Value_Init(name);
     const std::vector<int32_t> words = bufferWords();
     frameRoad().send(renameSlotFrames(slot, recordLayoutOf(test_str), words.data()));
+    // The factory-preset lock reads the selected slot's name: its new one.
+    if (slot == selectedDeviceSlot() && editsConnectedSlot()) {
+        morendevice_name = deviceSlot(slot).config_name;
+        emit selectedNameChanged();
+    }
 }
 
 void Workspace::Device_Index_Change(int slot)
@@ -206,6 +207,8 @@ void Workspace::Device_Index_Change(int slot)
         qDebug() << "no delete:" << slot;
         return;
     }
+    runPendingSaves();
+    deviceSlotsRenumbered();
     const int count = device_config_count;
     QList<CustomRadioButtonDevice*> later;
     for (int s = slot + 1; s < count; ++s)
@@ -241,6 +244,9 @@ void Workspace::Device_Index_Change(int slot)
     tem_flag = numberAfterRemoval(tem_flag, slot);
     current_name = keyAfterSlotRemoval(current_name, slot);
     old_name = keyAfterSlotRemoval(old_name, slot);
+    closeVoidNameEdits();
+    if (preselectedRadioIndex >= 100)
+        preselectedRadioIndex = 100 + numberAfterRemoval(preselectedRadioIndex - 100, slot);
     const int selected = selectedRadioIndex;
     if (selected > 100 + slot && selected < 100 + count) {
         // The selected slot moved down one place with its record.
@@ -304,23 +310,56 @@ bool Workspace::deviceRoadStillOpen()
 // store road, the chosen local preset) and keeps its name.
 void Workspace::overwriteSlot(int localIndex)
 {
+    const bool local = localIndex >= 0;
+    // The answer is for what the chooser was opened for.
+    const AnswerTarget asked = local ? answerTargetOf(localIndex) : selectionTarget();
     dialog->setWindowTitle(QStringLiteral("Quorvel"));
     modal::exec(*dialog);
     const int k = dialog->selectedButton();
-    if (k < 0 || k > 2 || k >= device_config_count)
+    if (k < 0 || k > 2 || k >= device_config_count || !stillTarget(asked))
         return;
-    const bool local = localIndex >= 0;
     if (local && localIndex >= config_count)
         return;
     copyBands(local ? CB_data[localIndex]->eq : EQ, deviceSlot(k));
     copyBands(local ? CB_data_R[localIndex]->eq : EQ_R, deviceSlotR(k));
     frameRoad().send(command::kOverwriteSlot, k);
+    // The slot takes the mode of the set it now holds.
+    if (isLeftRight()) {
+        if (local)
+            emit localStoredInSlot(k, localIndex);
+        else
+            emit send_ui_biaozhi2(k);
+    }
     pointSetsAt(&deviceSlot(k), &deviceSlotR(k));
+    selectOverwrittenSlot(k);
+}
+
+// Edits now change slot k: it is the preset shown as selected, with the
+// mark, the keys and the mode of a selected slot. The device made it its
+// target at 0x1119 and takes the set in the upload that follows.
+void Workspace::selectOverwrittenSlot(int slot)
+{
+    CustomRadioButtonDevice* button = deviceButton(slot);
+    const int index = 100 + slot;
+    if (button && selectedRadioIndex != index) {
+        const int previous = selectedRadioIndex;
+        {
+            // Not its select road: that would switch the device once more,
+            // and in the numbered style reload without the upload.
+            const QSignalBlocker quiet(button);
+            button->setChecked(true);
+        }
+        moveSelection(index);
+        saveLeaving(previous);
+        announceSlot(slot, deviceSlot(slot).config_name);
+    }
     emitDeferred(&Workspace::radio_Change);
 }
 
-void Workspace::openDeviceNameEdit(const char* sheet, void (Workspace::*finish)())
+void Workspace::openDeviceNameEdit(
+    const char* sheet, void (Workspace::*finish)(), const AnswerTarget& target)
 {
+    m_deviceEditTarget = target;
     ui->PButton_Add_2->setEnabled(false);
     m_deviceEdit = makeNameEdit(
         QStringLiteral("DevConfig") + QString::number(device_config_count + 1), sheet);
@@ -334,15 +373,16 @@ void Workspace::on_PButton_Add_2_clicked()
 {
     if (m_deviceEdit || !deviceRoadMayStart(-1, true))
         return;
-    openDeviceNameEdit(WorkspaceSheet::nameEdit, &Workspace::finishDevicePresetNameEdit);
+    openDeviceNameEdit(
+        WorkspaceSheet::nameEdit, &Workspace::finishDevicePresetNameEdit, selectionTarget());
 }
 
 void Workspace::daorutianjia2()
 {
     if (m_deviceEdit || !deviceRoadMayStart(-1, true))
         return;
-    openDeviceNameEdit(
-        WorkspaceSheet::importNameEdit, &Workspace::finishImportDevicePresetNameEdit);
+    openDeviceNameEdit(WorkspaceSheet::importNameEdit, &Workspace::finishImportDevicePresetNameEdit,
+        selectionTarget());
 }
 
 void Workspace::Device_Radio_Config_Input(int index)
@@ -352,7 +392,8 @@ void Workspace::Device_Radio_Config_Input(int index)
     m_storeLocalIndex = index;
     // The mark changes when the new slot is selected: a store that is
     // cancelled leaves the selection, and the mark, as they were.
-    openDeviceNameEdit(WorkspaceSheet::nameEdit, &Workspace::finishStoreToDeviceNameEdit);
+    openDeviceNameEdit(
+        WorkspaceSheet::nameEdit, &Workspace::finishStoreToDeviceNameEdit, answerTargetOf(index));
 }
 
 QString Workspace::distinctDeviceName(const QString& name) const
@@ -381,7 +422,8 @@ void Workspace::finishDeviceEdit(bool import)
     }
     closeNameEdit(m_deviceEdit);
     ui->PButton_Add_2->setEnabled(true);
-    if (!deviceRoadStillOpen())
+    // The new slot copies the edited set: of the preset the edit was opened on.
+    if (!stillTarget(m_deviceEditTarget) || !deviceRoadStillOpen())
         return;
     name = distinctDeviceName(name);
     const int slot = device_config_count;
@@ -409,11 +451,14 @@ void Workspace::finishStoreToDeviceNameEdit()
     const int local = m_storeLocalIndex;
     closeNameEdit(m_deviceEdit);
     ui->PButton_Add_2->setEnabled(true);
-    if (name.isEmpty() || !deviceRoadStillOpen() || local < 0 || local >= config_count)
+    // A delete may have given the local preset's number to another.
+    if (name.isEmpty() || !stillTarget(m_deviceEditTarget) || !deviceRoadStillOpen() || local < 0
+        || local >= config_count)
         return;
     name = distinctDeviceName(name);
+    // The new slot takes the stored preset's own mode.
     if (isLeftRight())
-        emit send_ui_biaozhi2(device_config_count);
+        emit localStoredInSlot(device_config_count, local);
     Radio_Config_Input(local, name);
     if (current_radioButton_Device)
         current_radioButton_Device->toggle();

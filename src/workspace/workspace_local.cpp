@@ -101,6 +101,18 @@ CustomLineEdit* Workspace::makeNameEdit(const QString& text, const char* sheet)
     return edit;
 }
 
+void Workspace::closeVoidNameEdits()
+{
+    if (m_localEdit && !stillTarget(m_localEditTarget)) {
+        closeNameEdit(m_localEdit);
+        ui->PButton_Add->setEnabled(true);
+    }
+    if (m_deviceEdit && !stillTarget(m_deviceEditTarget)) {
+        closeNameEdit(m_deviceEdit);
+        ui->PButton_Add_2->setEnabled(true);
+    }
+}
+
 void Workspace::closeNameEdit(QPointer<CustomLineEdit>& edit)
 {
     if (!edit)
@@ -126,6 +138,8 @@ void Workspace::openLocalNameEdit(const QString& prefix, void (Workspace::*finis
         return;
     }
     saveLeaving(selectedRadioIndex);
+    // The new preset copies the edited set: of the preset selected now.
+    m_localEditTarget = selectionTarget();
     ui->PButton_Add->setEnabled(false);
     m_localEdit = makeNameEdit(prefix + QString::number(config_count), WorkspaceSheet::nameEdit);
     ui->verticalLayout->addWidget(m_localEdit);
@@ -165,6 +179,8 @@ void Workspace::finishLocalEdit(bool import)
     }
     closeNameEdit(m_localEdit);
     ui->PButton_Add->setEnabled(true);
+    if (!stillTarget(m_localEditTarget))
+        return;
     // Adding reloads the tables from the files: keep the edits of the
     // selected preset first, also those made while the name was typed.
     if (selectedRadioIndex < config_count)
@@ -206,7 +222,9 @@ void Workspace::Radio_Config_Change(int index)
         return;
     }
     // Removing reloads the tables from the files: keep the edits of the
-    // selected preset first.
+    // selected preset first, and of one left a moment ago.
+    runPendingSaves();
+    localPresetsRenumbered();
     const int selected = selectedRadioIndex;
     if (selected < config_count)
         savePresetFiles(selected);
@@ -226,6 +244,9 @@ void Workspace::Radio_Config_Change(int index)
     old_name = keyAfterLocalRemoval(old_name, index);
     // The key of the stored mode follows its preset as well.
     index_biaozhi = numberAfterRemoval(index_biaozhi, index);
+    closeVoidNameEdits();
+    if (preselectedRadioIndex < 100)
+        preselectedRadioIndex = numberAfterRemoval(preselectedRadioIndex, index);
 
     if (selected > 99 || selected < index)
         return;

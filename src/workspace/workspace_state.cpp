@@ -14,16 +14,30 @@ int32_t preselectedConnection = 0;
 int32_t device_config_count = 0;
 int32_t device_config_count_R = 0;
 
+namespace {
+uint32_t selectionCount = 0;
+uint32_t localNumbering = 0;
+uint32_t slotNumbering = 0;
+
+uint32_t numberingOf(int index)
+{
+    return index >= kLocalPresetCapacity ? slotNumbering : localNumbering;
+}
+} // namespace
+
 void moveSelection(int index)
 {
     preselectedRadioIndex = selectedRadioIndex;
     preselectedConnection = selectedConnection;
     selectedRadioIndex = index;
     selectedConnection = connection_number;
+    ++selectionCount;
     const int slot = selectedDeviceSlot();
     biaozhi_name = slot >= 0 ? QStringLiteral("yyyy") : QStringLiteral("xxxx");
     if (slot >= 0)
         morendevice_name = deviceSlot(slot).config_name;
+    else
+        index_biaozhi = index;
 }
 
 int selectedDeviceSlot()
@@ -31,6 +45,38 @@ int selectedDeviceSlot()
     const int slot = selectedRadioIndex - kLocalPresetCapacity;
     return isDeviceSlot(slot) ? slot : -1;
 }
+
+int selectedLocalPreset()
+{
+    return selectedRadioIndex >= 0 && selectedRadioIndex < kLocalPresetCapacity ? selectedRadioIndex
+                                                                                : -1;
+}
+
+AnswerTarget answerTargetOf(int index)
+{
+    AnswerTarget t;
+    t.index = index;
+    t.connection = connection_number;
+    t.numbering = numberingOf(index);
+    t.selected = index == selectedRadioIndex;
+    t.selection = selectionCount;
+    return t;
+}
+
+AnswerTarget selectionTarget() { return answerTargetOf(selectedRadioIndex); }
+
+bool stillTarget(const AnswerTarget& target)
+{
+    if (target.index < 0 || target.connection != connection_number
+        || target.numbering != numberingOf(target.index))
+        return false;
+    return !target.selected
+        || (selectionCount == target.selection && selectedRadioIndex == target.index);
+}
+
+void localPresetsRenumbered() { ++localNumbering; }
+
+void deviceSlotsRenumbered() { ++slotNumbering; }
 
 bool editsConnectedSlot()
 {

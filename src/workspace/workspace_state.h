@@ -23,11 +23,36 @@ void moveSelection(int index);
 
 // The device slot selected (0..9), or -1 while a local preset is.
 int selectedDeviceSlot();
+// The local preset selected (0..99), or -1 while a device slot is: the key
+// of the channel mode the switch stores.
+int selectedLocalPreset();
 
 // A slot of the connected device is edited: a device slot selected during
 // this connection while the device answers. A slot chosen with an earlier
 // device is not this one's, whatever its number.
 bool editsConnectedSlot();
+
+// What a step that waits for the user (a box, a dialog, a chooser, a context
+// menu, a name field) was opened for: a preset under its number, in one
+// connection, and whether it was the selection then. Once answered, the step
+// acts only while stillTarget() holds; otherwise it does nothing.
+struct AnswerTarget
+{
+    int32_t index = -1; // 0..99 a local preset, 100 + slot a device slot
+    int32_t connection = 0; // connection_number at the opening
+    uint32_t numbering = 0; // renumberings of the preset's list so far
+    uint32_t selection = 0; // selections so far, for the selected preset
+    bool selected = false;
+};
+AnswerTarget answerTargetOf(int index);
+AnswerTarget selectionTarget();
+// The same connection, the preset still under its number and, where it was
+// the selection, still selected since.
+bool stillTarget(const AnswerTarget& target);
+// A list gave its presets new numbers (a delete, a rebuild): what was asked
+// about one of them under its old number is void.
+void localPresetsRenumbered();
+void deviceSlotsRenumbered();
 
 // Saves the edits of preset `index` where the preset lives, as every screen
 // does with the preset being left (and the auto-save and the quit with the

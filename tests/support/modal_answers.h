@@ -116,6 +116,14 @@ public:
         m_queue.enqueue({ Kind::File, {}, path });
         return *this;
     }
+    // What happens while the modal that takes the answer queued last is
+    // open, before the user gives that answer (a device unplugged, say).
+    ModalAnswers& meanwhile(std::function<void()> happen)
+    {
+        if (!m_queue.isEmpty())
+            m_queue.last().meanwhile = std::move(happen);
+        return *this;
+    }
 
     int pending() const { return int(m_queue.size()); }
     void clear()
@@ -200,6 +208,7 @@ private:
         Kind kind;
         std::function<void(QDialog&)> act;
         QString value;
+        std::function<void()> meanwhile = {};
     };
 
     bool next(Kind kind, const QString& what, Answer& out)
@@ -213,6 +222,8 @@ private:
             fail(QStringLiteral("the next answer does not fit ") + what);
             return false;
         }
+        if (out.meanwhile)
+            out.meanwhile();
         return true;
     }
 

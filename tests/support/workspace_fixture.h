@@ -125,6 +125,9 @@ public:
         connect(ws, &Workspace::send_device_name_2, this,
             [note](QString s) { note("send_device_name_2 " + s); });
         connect(ws, &Workspace::workspace_finish, this, [note] { note("workspace_finish"); });
+        connect(ws, &Workspace::localStoredInSlot, this, [note](int slot, int local) {
+            note(QStringLiteral("localStoredInSlot %1 %2").arg(slot).arg(local));
+        });
     }
 };
 
