@@ -71,6 +71,8 @@ private slots:
     void addKeepsEditMadeWhileNaming();
     void userChoiceAfterDeviceMove_data();
     void userChoiceAfterDeviceMove();
+    void modeBelongsToItsPreset_data();
+    void modeBelongsToItsPreset();
 };
 
 // A mask that comes after the listing, while a slot of this connection is
@@ -336,6 +338,137 @@ void TestModeSelection::userChoiceAfterDeviceMove()
     QCOMPARE(CB_data_R[0]->eq[1]->gain, 1.0); // the same preset: left copied
     // A local preset's mode never reaches the device's mask.
     QCOMPARE(maskFrames(), QStringList());
+}
+
+// A mode is stored under, and taken from, the preset it belongs to: nothing
+// is stored for a slot of a lost device; a local preset chosen on any device
+// is the key; a slot made from a local preset, or overwritten, takes its
+// source's mode and, overwritten, becomes the selection the edits reach.
+// Each road is followed by the user's change of the mode.
+void TestModeSelection::modeBelongsToItsPreset_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("slot of a lost device") << "lost slot";
+    QTest::newRow("local preset chosen on a one-set device") << "one-set local";
+    QTest::newRow("store of an L/R preset while an L+R one is selected") << "store";
+    QTest::newRow("overwrite from a slot") << "overwrite from slot";
+    QTest::newRow("overwrite from an L/R local preset") << "overwrite from local";
+}
+
+void TestModeSelection::modeBelongsToItsPreset()
+{
+    QFETCH(QString, road);
+    ModalAnswers answers;
+    if (road == "lost slot") {
+        QVERIFY(win.prepareFresh({ "Default" }, "0:0\n"));
+        QVERIFY(win.reopen());
+        win.plug(sim::tenSlotSheet(3));
+        QCOMPARE(selectedRadioIndex, 100);
+        win.unplug();
+        chooseMode(false);
+        QCOMPARE(modes(), QByteArray("0:0\n"));
+        QCOMPARE(maskFrames(), QStringList());
+        clickPreset(0);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+        QCOMPARE(modes(), QByteArray("0:0\n"));
+        return;
+    }
+    if (road == "one-set local") {
+        QVERIFY(win.prepareFresh({ "P0", "P1" }, "0:0\n1:0\n"));
+        QVERIFY(win.reopen());
+        win.plug(sim::modelASheet());
+        clickPreset(1);
+        QCOMPARE(selectedRadioIndex, 1);
+        win.unplug();
+        chooseMode(false);
+        QCOMPARE(modes(), QByteArray("0:0\n1:1\n"));
+        // After a loss the first change counts as a switch: nothing copied.
+        QCOMPARE(CB_data_R[1]->eq[1]->gain, -2.0);
+        clickPreset(0);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+        clickPreset(1);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
+        QCOMPARE(EQ_R[1]->gain, -2.0);
+        return;
+    }
+    if (road == "store") {
+        // P1 keeps "L/R" with a right filter of its own (-2 dB); Default "L+R" is selected.
+        QVERIFY(win.prepareFresh({ "Default", "P1" }, "0:0\n1:1\n"));
+        QVERIFY(win.reopen());
+        sim::ModelSheet sheet = sim::modelBSheet();
+        sheet.mask = 0;
+        win.plug(sheet);
+        clickPreset(0);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+        engine().clearWrites();
+        answers.menuItem("Store to device");
+        win.rightClick(win.button(1));
+        win.finishEdit(win.ws->deviceNameEdit(), "Stored");
+        QCOMPARE(selectedRadioIndex, 102);
+        QCOMPARE(maskFrames().first(), QStringLiteral("1112 d4"));
+        QCOMPARE(send_ui_biao, 4u);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
+        QVERIFY(in().checkBox_channel->isVisibleTo(win.w.get()));
+        QCOMPARE(EQ_R[1]->gain, -2.0);
+        // The user's change on the new slot: asked, copied, its bit cleared.
+        engine().clearWrites();
+        answers.button("OK");
+        chooseMode(true);
+        QCOMPARE(maskFrames(), QStringList({ "1112 d0" }));
+        QCOMPARE(EQ_R[1]->gain, 2.0);
+        QCOMPARE(modes(), QByteArray("0:0\n1:1\n"));
+        clickPreset(1);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
+        QCOMPARE(EQ_R[1]->gain, -2.0);
+        clickPreset(102);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+        QCOMPARE(answers.pending(), 0);
+        return;
+    }
+    // A full three-slot unit, every slot "L+R": slot 0 selected (or local P1,
+    // kept "L/R"), "+" and "config 3".
+    const bool fromLocal = road == "overwrite from local";
+    QVERIFY(win.prepareFresh({ "Default", "P1" }, "0:0\n1:1\n"));
+    QVERIFY(win.reopen());
+    win.plug(sim::mirel1Sheet());
+    if (fromLocal)
+        clickPreset(1);
+    const QString before = in().comboBox_PEQMode->currentText();
+    QCOMPARE(before, fromLocal ? QStringLiteral("L/R") : QStringLiteral("L+R"));
+    engine().clearWrites();
+    answers.button("config 3");
+    QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    // The slot the edits now reach is the one shown selected, in the
+    // source's mode.
+    QCOMPARE(selectedRadioIndex, 102);
+    QVERIFY(win.button(102)->isChecked());
+    QCOMPARE(EQ[1], Device_CB_data[2]->eq[1]);
+    QCOMPARE(in().comboBox_PEQMode->currentText(), before);
+    QCOMPARE(send_ui_biao, fromLocal ? 4u : 0u);
+    // A gain typed now lands in slot 2 and nowhere else.
+    const double leftBefore = fromLocal ? CB_data[1]->eq[1]->gain : Device_CB_data[0]->eq[1]->gain;
+    EQ[1]->gain = -5.0;
+    QCOMPARE(fromLocal ? CB_data[1]->eq[1]->gain : Device_CB_data[0]->eq[1]->gain, leftBefore);
+    engine().clearWrites();
+    if (fromLocal) {
+        answers.button("OK");
+        chooseMode(true);
+        QCOMPARE(maskFrames(), QStringList({ "1112 d0" }));
+        QCOMPARE(EQ_R[1]->gain, -5.0);
+    } else {
+        chooseMode(false);
+        QCOMPARE(maskFrames(), QStringList({ "1112 d4" }));
+        QCOMPARE(EQ_R[1]->gain, -5.0);
+    }
+    QCOMPARE(modes(), QByteArray("0:0\n1:1\n"));
+    clickPreset(100);
+    QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+    clickPreset(102);
+    QCOMPARE(in().comboBox_PEQMode->currentText(),
+        fromLocal ? QStringLiteral("L+R") : QStringLiteral("L/R"));
+    QCOMPARE(EQ[1]->gain, -5.0);
+    QCOMPARE(answers.pending(), 0);
 }
 
 QTEST_MAIN(TestModeSelection)

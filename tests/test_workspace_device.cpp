@@ -143,6 +143,9 @@ private slots:
     void deleteSlot_data();
     void deleteSlot();
     void deleteRefusals();
+    void saveOfSlotLeftBeforeDelete();
+    void renamedSlotLockFollowsName();
+    void deferredUploadStaysWithConnection();
     void oneNameEditAtATime();
     void unplugDuringRoads();
 
@@ -1183,6 +1186,81 @@ void TestWorkspaceDevice::sheetsSetOnlyWhenTheirLookChanges()
     systemset->Language_Change(1);
     settle();
     QCOMPARE(restyles.take(), QStringList());
+}
+
+// The slot left a moment ago is saved 500 ms later; a delete within those
+// 500 ms runs that save first, while its number still names it, so its
+// edits reach the device's copy of it and no other slot.
+void TestWorkspaceDevice::saveOfSlotLeftBeforeDelete()
+{
+    QVERIFY(win.open({ "Default" }));
+    win.plug(sim::fiveSlotSheet());
+    win.button(102)->click(); // "Jazz"
+    QCoreApplication::processEvents();
+    EQ[1]->gain = -7.0;
+    win.button(100)->click(); // "Rock": Jazz is saved 500 ms later
+    QCoreApplication::processEvents();
+    ModalAnswers answers;
+    answers.menuItem("Delete");
+    deviceMenu(100);
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(Device_CB_data[1]->config_name, QStringLiteral("Jazz"));
+    win.drain();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [this] {
+            for (const sim::SlotRecord& r : win.model->userSlots())
+                if (r.name == "Jazz")
+                    return r.left.bands[0].gainTenths == -70;
+            return false;
+        }(),
+        testsupport::timerDeadlineMs(500));
+    // And the slot that took Jazz's old number keeps its own filters.
+    const std::vector<sim::SlotRecord> held = win.model->userSlots();
+    QCOMPARE(QString::fromStdString(held[2].name), QStringLiteral("Club"));
+    QCOMPARE(held[2].left.bands[0].gainTenths, 40);
+}
+
+// The factory-preset lock reads the selected slot's name: a rename of the
+// selected slot locks or frees the editor at once.
+void TestWorkspaceDevice::renamedSlotLockFollowsName()
+{
+    QVERIFY(win.open({ "Default" }));
+    win.plug(sim::fiveSlotSheet()); // read-only factory presets, one set
+    QCOMPARE(selectedRadioIndex, 100);
+    QVERIFY(internals(*win.w).ui->PButton_AddEQ->isEnabled());
+    ModalAnswers answers;
+    answers.menuItem("Rename");
+    typeAndOk(answers, "Warm");
+    deviceMenu(100);
+    QCOMPARE(Device_CB_data[0]->config_name, QStringLiteral("Warm"));
+    QVERIFY(!internals(*win.w).ui->PButton_AddEQ->isEnabled());
+    QVERIFY(!internals(*win.w).ui->gbox1_lineEdit->isEnabled());
+    answers.menuItem("Rename");
+    typeAndOk(answers, "Mine");
+    deviceMenu(100);
+    QVERIFY(internals(*win.w).ui->PButton_AddEQ->isEnabled());
+    QVERIFY(internals(*win.w).ui->gbox1_lineEdit->isEnabled());
+    QCOMPARE(answers.pending(), 0);
+}
+
+// A fill deferred while one device answered uploads nothing once that
+// device is lost, even where another one answers by the time it runs.
+void TestWorkspaceDevice::deferredUploadStaysWithConnection()
+{
+    QVERIFY(win.open({ "Default" }));
+    win.plug(sim::modelBSheet());
+    win.button(0)->click();
+    QCoreApplication::processEvents();
+    win.drain();
+    engine().clearWrites();
+    emit win.ws->radio_Change(); // the reload defers its fill and upload
+    endConnectionState();
+    hid_status = 1; // as if the next device had answered already
+    QCoreApplication::processEvents();
+    QCOMPARE(uploadsBegun(), 0);
+    // A fill asked now uploads as usual.
+    emit win.ws->radio_Change();
+    QTRY_COMPARE_WITH_TIMEOUT(uploadsBegun(), 1, testsupport::kDeadlineMs);
 }
 
 QTEST_MAIN(TestWorkspaceDevice)

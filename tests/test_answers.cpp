@@ -1,0 +1,402 @@
+// A step that waits for the user (a box, a chooser, a menu, a name dialog, a
+// name edit in the preset column, a file dialog) acts on what it was opened
+// for: while it is open the device may be unplugged, another unit plugged,
+// the unit may switch its own slot, or a local preset may be deleted or
+// added. An answer whose preset is no longer what it was (in the same
+// connection, under the same number, still selected where it was) writes
+// nothing, to the device or to the files, and asks nothing more.
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+
+#include "deadlines.h"
+#include "row_input.h"
+#include "store/channel_modes.h"
+#include "test_files.h"
+#include "workspace/customradiobutton.h"
+#include "workspace_fixture.h"
+
+using namespace wsfix;
+
+namespace {
+
+enum class Change { Nothing, Unplug, Replug, SlotSwitch, LocalDelete, LocalAdd };
+
+const char* changeName(Change c)
+{
+    switch (c) {
+    case Change::Nothing:
+        return "nothing";
+    case Change::Unplug:
+        return "unplug";
+    case Change::Replug:
+        return "replug of another unit";
+    case Change::SlotSwitch:
+        return "the unit's own slot switch";
+    case Change::LocalDelete:
+        return "local delete";
+    case Change::LocalAdd:
+        return "local add";
+    }
+    return "";
+}
+
+// What the step was opened on.
+enum class Opened {
+    Selection, // the preset selected then
+    LocalPreset, // local preset 1, while device slot 0 is selected
+};
+
+struct Step
+{
+    const char* name;
+    Opened opened;
+    bool threeSlots; // a full three-slot unit (the chooser)
+    bool nameEdit; // a name edit in the column, not a modal
+    bool localSelected; // local preset 1 is selected, not the unit's slot 0
+};
+
+const Step kSteps[] = {
+    { "discard question, slot", Opened::Selection, false, false, false },
+    { "discard question, local preset", Opened::Selection, false, false, true },
+    { "import question", Opened::Selection, false, false, false },
+    { "overwrite chooser", Opened::Selection, true, false, false },
+    { "slot rename dialog", Opened::Selection, false, false, false },
+    { "slot menu delete", Opened::Selection, false, false, false },
+    { "local menu delete", Opened::LocalPreset, false, false, false },
+    { "local rename dialog", Opened::LocalPreset, false, false, false },
+    { "local menu store", Opened::LocalPreset, false, false, false },
+    { "row menu clear all", Opened::Selection, false, false, false },
+    { "export filters", Opened::Selection, false, false, false },
+    { "store name edit", Opened::LocalPreset, false, true, false },
+    { "slot add name edit", Opened::Selection, false, true, false },
+    { "local add name edit", Opened::Selection, false, true, true },
+};
+
+const Step& stepNamed(const QString& name)
+{
+    for (const Step& s : kSteps)
+        if (name == QLatin1String(s.name))
+            return s;
+    return kSteps[0];
+}
+
+// Whether the change leaves the step's preset as it was opened: the same
+// connection, the same number, and, for the selection, still selected.
+bool stillHolds(const Step& step, Change change)
+{
+    switch (change) {
+    case Change::Nothing:
+        return true;
+    case Change::Unplug:
+    case Change::Replug:
+        return false;
+    case Change::SlotSwitch:
+        return step.opened == Opened::LocalPreset;
+    case Change::LocalDelete: // local preset 0: every local preset moves down
+        return step.opened == Opened::Selection && !step.localSelected;
+    case Change::LocalAdd: // the new preset is selected
+        return step.opened == Opened::LocalPreset;
+    }
+    return false;
+}
+
+// Three slots, the first two "L/R"; the unit's slot 0 is active.
+sim::ModelSheet firstUnit()
+{
+    sim::ModelSheet s = sim::tenSlotSheet(3);
+    s.mask = 3;
+    return s;
+}
+
+// Another unit of the same model, its slots named otherwise, all "L+R".
+sim::ModelSheet secondUnit(bool threeSlots)
+{
+    sim::ModelSheet s = threeSlots ? sim::mirel1Sheet() : sim::tenSlotSheet(3);
+    const char* names[] = { "Live", "Folk", "Rain" };
+    for (size_t k = 0; k < s.user.size() && k < 3; ++k)
+        s.user[k].name = names[k];
+    s.mask = 0;
+    return s;
+}
+
+const QByteArray kFilterText = "Preamp: -4.44 dB\nFilter 1: ON PK Fc 1234 Hz Gain 3 dB Q 2\n";
+
+} // namespace
+
+class TestAnswers : public QObject
+{
+    Q_OBJECT
+
+    Window win;
+
+    MainWindowInternals in() { return internals(*win.w); }
+
+    void change(Change c, bool threeSlots)
+    {
+        switch (c) {
+        case Change::Nothing:
+            break;
+        case Change::Unplug:
+            win.unplug();
+            break;
+        case Change::Replug:
+            win.unplug();
+            win.plug(secondUnit(threeSlots));
+            break;
+        case Change::SlotSwitch:
+            engine().queueFrame(0x1206, 1);
+            win.drain();
+            QCOMPARE(selectedRadioIndex, 101);
+            break;
+        case Change::LocalDelete:
+            win.ws->Radio_Config_Change(0);
+            break;
+        case Change::LocalAdd:
+            win.ws->on_PButton_Add_clicked();
+            win.finishEdit(win.ws->localNameEdit(), "Added");
+            break;
+        }
+        QCoreApplication::processEvents();
+        m_filesAfterChange = presetFiles();
+        // From here on, what is written is the answer's.
+        if (engine().plugged())
+            win.drain();
+        engine().clearWrites();
+    }
+
+    QByteArray presetFiles() const
+    {
+        return fileBytes(win.path("Workspace_Config/EQ_config.QVconfig"))
+            + fileBytes(win.path("Workspace_Config/EQ_config_R.QVconfig"))
+            + fileBytes(channelModeFilePath());
+    }
+
+    void rightClickRow()
+    {
+        QGroupBox* row = in().ui->groupBox_4;
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(row, &e);
+    }
+
+    void trigger(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                a->trigger();
+    }
+
+    QByteArray m_filesAfterChange;
+
+private slots:
+    void initTestCase() { startWindowTests(); }
+    void init() { beforeEachWindowTest(); }
+    void cleanup() { win.close(); }
+    void cleanupTestCase() { stopDeviceThreads(); }
+
+    void answerActsOnItsTarget_data();
+    void answerActsOnItsTarget();
+    void oneClickOneQuestion();
+};
+
+void TestAnswers::answerActsOnItsTarget_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("changeIndex");
+    for (const Step& step : kSteps) {
+        for (Change c : { Change::Nothing, Change::Unplug, Change::Replug, Change::SlotSwitch,
+                 Change::LocalDelete, Change::LocalAdd }) {
+            // A local add takes the focus, which finishes any name edit first.
+            if (step.nameEdit && c == Change::LocalAdd)
+                continue;
+            QTest::addRow("%s, %s", step.name, changeName(c)) << step.name << int(c);
+        }
+    }
+}
+
+void TestAnswers::answerActsOnItsTarget()
+{
+    QFETCH(QString, step);
+    QFETCH(int, changeIndex);
+    const Step& s = stepNamed(step);
+    const Change c = Change(changeIndex);
+    const bool acts = stillHolds(s, c);
+
+    // Local preset 1 keeps "L/R", with its right band 1 at -2 dB.
+    QVERIFY(win.prepareFresh({ "Default", "P1" }, "0:0\n1:1\n"));
+    QVERIFY(win.reopen());
+    // The name edits take the focus of an active window, as a user's does.
+    win.w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    const sim::ModelSheet first = s.threeSlots ? sim::mirel1Sheet() : firstUnit();
+    win.plug(first);
+    QCOMPARE(selectedRadioIndex, 100);
+    if (s.localSelected) {
+        QTest::mouseClick(win.button(1), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(selectedRadioIndex, 1);
+    }
+    win.drain();
+    engine().clearWrites();
+    const std::vector<sim::SlotRecord> slotsBefore = win.model->userSlots();
+    const QString exported = win.dir->path() + "/exported.txt";
+    const QString filterFile = win.dir->path() + "/filters.txt";
+    putFile(filterFile, kFilterText);
+
+    ModalAnswers answers;
+    const auto meanwhile = [this, c, &s] { change(c, s.threeSlots); };
+    const QString name = step;
+    if (name.startsWith("discard question")) {
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
+        answers.button("OK").meanwhile(meanwhile);
+        QVERIFY(rowinput::choose(*win.w, in().comboBox_PEQMode, 0));
+    } else if (name == "import question") {
+        answers.file(filterFile).button("Yes").meanwhile(meanwhile);
+        trigger(in().menu_Import, "Import Filters");
+    } else if (name == "overwrite chooser") {
+        answers.button("config 2").meanwhile(meanwhile);
+        QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+    } else if (name == "slot rename dialog") {
+        answers.menuItem("Rename");
+        typeAndOk(answers, "Mine");
+        answers.meanwhile(meanwhile);
+        win.rightClick(win.button(100));
+    } else if (name == "slot menu delete") {
+        answers.menuItem("Delete").meanwhile(meanwhile);
+        win.rightClick(win.button(100));
+    } else if (name == "local menu delete") {
+        answers.menuItem("Delete").meanwhile(meanwhile);
+        win.rightClick(win.button(1));
+    } else if (name == "local rename dialog") {
+        answers.menuItem("Rename");
+        typeAndOk(answers, "Mine");
+        answers.meanwhile(meanwhile);
+        win.rightClick(win.button(1));
+    } else if (name == "local menu store") {
+        answers.menuItem("Store to device").meanwhile(meanwhile);
+        win.rightClick(win.button(1));
+        // On a unit with room the store goes on in a name edit.
+        if (CustomLineEdit* edit = win.ws->deviceNameEdit())
+            win.finishEdit(edit, "Stored");
+    } else if (name == "row menu clear all") {
+        answers.menuItem("Clear all filters").meanwhile(meanwhile);
+        rightClickRow();
+    } else if (name == "export filters") {
+        answers.file(exported).meanwhile(meanwhile);
+        trigger(in().menu_Export, "Export filters");
+    } else {
+        if (name == "store name edit") {
+            answers.menuItem("Store to device");
+            win.rightClick(win.button(1));
+        } else if (name == "slot add name edit") {
+            QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(win.ws->ui->PButton_Add, Qt::LeftButton);
+        }
+        const bool local = name == "local add name edit";
+        QVERIFY(local ? win.ws->localNameEdit() : win.ws->deviceNameEdit());
+        QTRY_VERIFY((local ? win.ws->localNameEdit() : win.ws->deviceNameEdit())->hasFocus());
+        meanwhile();
+        // An edit that can no longer add anything goes at once.
+        CustomLineEdit* edit = local ? win.ws->localNameEdit() : win.ws->deviceNameEdit();
+        QCOMPARE(edit != nullptr, acts);
+        if (edit)
+            win.finishEdit(edit, "Named");
+        QVERIFY((local ? win.ws->ui->PButton_Add : win.ws->ui->PButton_Add_2)->isEnabled());
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.pending(), 0);
+    // One click, one question: no box beyond the ones answered.
+    QCOMPARE(answers.failures, QStringList());
+    if (engine().plugged())
+        win.drain();
+
+    const QStringList frames = frameSummary();
+    const QStringList masks = maskFrames();
+    const int uploads = uploadsBegun();
+    const bool filesChanged = presetFiles() != m_filesAfterChange;
+    if (!acts) {
+        QCOMPARE(frames, QStringList());
+        QCOMPARE(masks, QStringList());
+        QCOMPARE(uploads, 0);
+        QVERIFY(!filesChanged);
+        QVERIFY(!QFile::exists(exported));
+        // The box shows the mode of what is selected now.
+        QCOMPARE(in().checkBox_channel->isVisibleTo(win.w.get()),
+            in().comboBox_PEQMode->currentText() == QLatin1String("L/R"));
+        return;
+    }
+    if (name == "discard question, slot") {
+        QCOMPARE(masks, QStringList({ "1112 d2" }));
+        QCOMPARE(uploads, 1);
+        QCOMPARE(win.model->mask(), 2);
+    } else if (name == "discard question, local preset") {
+        QVERIFY(filesChanged);
+        QCOMPARE(getConfig(selectedRadioIndex), 0);
+        QCOMPARE(uploads, 1);
+    } else if (name == "import question") {
+        QCOMPARE(EQ[1]->center_frequency, 1234);
+        QCOMPARE(uploads, 1);
+    } else if (name == "overwrite chooser") {
+        QCOMPARE(frames.first(), QStringLiteral("1119 d1"));
+        QCOMPARE(selectedRadioIndex, 101);
+    } else if (name == "slot rename dialog") {
+        QCOMPARE(frames.first(), QStringLiteral("110c d0"));
+        QCOMPARE(QString::fromStdString(win.model->userSlots()[0].name), QStringLiteral("Mine"));
+    } else if (name == "slot menu delete") {
+        QVERIFY(frames.contains("110a d0"));
+        QCOMPARE(win.model->userSlots().size(), slotsBefore.size() - 1);
+    } else if (name == "local menu delete" || name == "local rename dialog") {
+        QVERIFY(filesChanged);
+        QCOMPARE(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")).contains("Mine"),
+            name == "local rename dialog");
+    } else if (name == "local menu store" || name == "store name edit"
+        || name == "slot add name edit") {
+        QCOMPARE(frames.filter(QRegularExpression("^110b x")).size(), 1);
+        QCOMPARE(win.model->userSlots().size(), slotsBefore.size() + 1);
+    } else if (name == "row menu clear all") {
+        QCOMPARE(uploads, 1);
+        QCOMPARE(EQ[1]->status, 0);
+    } else if (name == "export filters") {
+        QVERIFY(QFile::exists(exported));
+    } else if (name == "local add name edit") {
+        QVERIFY(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")).contains("Named"));
+    }
+}
+
+// The unit's first mask moves the box while the discard question is open,
+// on the same slot: the answer still counts, and asks nothing more when it
+// moves the box back.
+void TestAnswers::oneClickOneQuestion()
+{
+    QVERIFY(win.prepareFresh({ "Default" }, "0:0\n"));
+    QVERIFY(win.reopen());
+    sim::ModelSheet unit = sim::tenSlotSheet(3);
+    unit.mask.reset(); // its mask comes later
+    win.plug(unit);
+    QCOMPARE(selectedRadioIndex, 100);
+    QVERIFY(rowinput::choose(*win.w, in().comboBox_PEQMode, 1));
+    win.drain();
+    QCOMPARE(send_ui_biao, 1u);
+    engine().clearWrites();
+    ModalAnswers answers;
+    answers.button("OK").meanwhile([this] {
+        engine().queueFrame(0x1112, 1);
+        win.drain();
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
+    });
+    QVERIFY(rowinput::choose(*win.w, in().comboBox_PEQMode, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(answers.failures, QStringList());
+    QCOMPARE(answers.shown.size(), 1);
+    QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+    QVERIFY(!in().checkBox_channel->isVisibleTo(win.w.get()));
+    QCOMPARE(maskFrames(), QStringList({ "1112 d0" }));
+}
+
+QTEST_MAIN(TestAnswers)
+#include "test_answers.moc"
