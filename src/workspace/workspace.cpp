@@ -385,6 +385,7 @@ void Workspace::Device_Radio_Clear()
     removeDeviceButtons(true);
     closeVoidNameEdits();
     m_storeLocalIndex = -1;
+    ui->PButton_Add_2->setEnabled(true);
     emit workspace_mute(Silent_Sign);
 }
 

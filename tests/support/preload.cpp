@@ -60,14 +60,19 @@ void plug(sim::Engine& e)
 }
 
 // The frames written since the last call, added to the log as "110e d0 t1 c1".
-void logWrites(const char* path, size_t& logged)
+// Only the last writes are kept: the log follows their order numbers, so it
+// goes on past the first thousand.
+void logWrites(const char* path, uint64_t& logged)
 {
     const std::vector<sim::Written> writes = sim::Engine::instance().writes();
-    if (writes.size() <= logged)
+    if (writes.empty() || writes.back().order <= logged)
         return;
     std::ofstream out(path, std::ios::app);
-    for (; logged < writes.size(); ++logged) {
-        const sim::Frame f = sim::parseWrite(writes[logged].bytes);
+    for (const sim::Written& w : writes) {
+        if (w.order <= logged)
+            continue;
+        logged = w.order;
+        const sim::Frame f = sim::parseWrite(w.bytes);
         char line[64];
         std::snprintf(line, sizeof line, "%04x d%d t%u c%u\n", unsigned(f.command), int(f.data),
             unsigned(f.total), unsigned(f.current));
@@ -161,7 +166,7 @@ struct PreloadSetup
                 const char* writeLog = std::getenv("SIMHID_WRITE_LOG");
                 // Detached: it only ever touches the engine, which is never destroyed.
                 std::thread([model, control, writeLog]() mutable {
-                    size_t logged = 0;
+                    uint64_t logged = 0;
                     for (;;) {
                         std::this_thread::sleep_for(std::chrono::seconds(1));
                         sim::Engine& e = sim::Engine::instance();
