@@ -59,7 +59,14 @@ class TestModeSelection : public QObject
     QString rightFile() const { return win.path("Workspace_Config/EQ_config_R.QVconfig"); }
 
 private slots:
-    void initTestCase() { startWindowTests(); }
+    void initTestCase()
+    {
+        startWindowTests();
+        // The window's catch-all for boxes lies under every answer a row
+        // queues, also before the row's first window: a row run alone asks
+        // as it does in the whole run.
+        win.unanswered = std::make_unique<ModalAnswers>();
+    }
     void init() { beforeEachWindowTest(); }
     void cleanup() { win.close(); }
     void cleanupTestCase() { stopDeviceThreads(); }
