@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 
 #include <algorithm>
@@ -60,8 +61,9 @@ QString enabledState(const QList<QPair<QString, bool>>& controls)
 // boxes, the preamp, and each row's type, line edits and dials. A gain
 // without use (low-, high-pass) is greyed unlocked too, so only a lock
 // speaks for it; the frequency captions follow their bands at every reload,
-// locked or not, and are left out.
-QString bandControls(const MainWindowUi& ui)
+// locked or not, and are left out. Without the gain texts: those a stream's
+// lock holds whatever fill comes after it.
+QString bandControls(const MainWindowUi& ui, bool withGainTexts = true)
 {
     QList<QPair<QString, bool>> c { { "checkBox", ui.checkBox->isEnabled() },
         { "gbox1_BL1", ui.gbox1_BL1->isEnabled() },
@@ -78,8 +80,9 @@ QString bandControls(const MainWindowUi& ui)
         add(c, row.gainDial.name, row.gainDial.of(ui)->mouseInputEnabled());
         add(c, row.qDial.name, row.qDial.of(ui)->mouseInputEnabled());
         const int type = row.typeCombo.of(ui)->currentIndex();
-        add(type == 1 || type == 2 ? byBand : c, row.gainText.name,
-            row.gainText.of(ui)->isEnabled());
+        if (withGainTexts)
+            add(type == 1 || type == 2 ? byBand : c, row.gainText.name,
+                row.gainText.of(ui)->isEnabled());
     }
     const QString state = enabledState(c);
     if (state != QLatin1String("locked"))
@@ -102,6 +105,14 @@ QString band1Shown(const MainWindowUi& ui)
 {
     return band1().typeCombo.of(ui)->currentText() + ' ' + band1().freqText.of(ui)->text() + ' '
         + band1().gainText.of(ui)->text() + ' ' + band1().qText.of(ui)->text();
+}
+
+// How many band rows the editor shows.
+int shownBandRows(const MainWindowUi& ui)
+{
+    const auto& rows = bandRowDescriptors();
+    return int(std::count_if(rows.begin(), rows.end(),
+        [&ui](const BandRowDescriptor& row) { return row.groupBox.of(ui)->isVisible(); }));
 }
 
 // The band frames (0x91xx to 0x9Bxx) written since the last clear, as "9102 d2000".
@@ -251,12 +262,16 @@ private slots:
     void factoryLockAfterUnplug();
     void factoryPresetsReadOnly_data();
     void factoryPresetsReadOnly();
+    void streamLockOnSlotChoice_data();
+    void streamLockOnSlotChoice();
     void noActiveSlot_data();
     void noActiveSlot();
     void secondDeviceAsIfFirst_data();
     void secondDeviceAsIfFirst();
     void localPresetAfterUnplug_data();
     void lostSlotIsNotUploaded();
+    void editorAfterUnplug_data();
+    void editorAfterUnplug();
     void localPresetAfterUnplug();
 };
 
@@ -296,6 +311,11 @@ void TestConnections::channelControlsOfTheNextModel_data()
                                          << "L+R hidden"
                                          << "unticked hidden"
                                          << "Peaking filter 1000Hz -3.0dB 0.7070" << bothChannels;
+    // No mask of its own: the last device's bits are not its.
+    QTest::newRow("B, then ten (no mask)") << "B" << false << "ten, no mask"
+                                           << "L+R shown"
+                                           << "unticked hidden"
+                                           << "Peaking filter 1000Hz 0.5dB 0.7070" << bothChannels;
 }
 
 void TestConnections::channelControlsOfTheNextModel()
@@ -314,6 +334,12 @@ void TestConnections::channelControlsOfTheNextModel()
     win.unplug();
     win.plug(modelSheet(second));
     QCOMPARE(selectedRadioIndex, 100);
+    // The listing sends the device back its own mask (0 when it reported
+    // none), never the last device's: the slots keep their modes.
+    const int32_t reported = modelSheet(second).mask.value_or(0);
+    for (const QString& mask : maskFrames())
+        QCOMPARE(mask, QStringLiteral("1112 d%1").arg(reported));
+    QCOMPARE(win.model->mask(), reported);
     QCOMPARE(modeBox(win), box);
     QCOMPARE(::channelSwitch(win), channelSwitch);
     QCOMPARE(band1Shown(uiOf(win)), shown);
@@ -404,6 +430,43 @@ void TestConnections::factoryPresetsReadOnly()
     QCOMPARE(after.status, before.status);
 }
 
+// A one-set device whose stream the equaliser cannot take: a user slot
+// chosen leaves the band controls locked until the stream is usable again,
+// also after the factory-preset lock came and went before the stream.
+void TestConnections::streamLockOnSlotChoice_data()
+{
+    QTest::addColumn<QList<int>>("before"); // chosen before the stream, after slot 0's listing
+    QTest::newRow("listed slot") << QList<int> {};
+    QTest::newRow("factory preset, then a user slot") << QList<int> { 108, 100 };
+}
+
+void TestConnections::streamLockOnSlotChoice()
+{
+    QFETCH(QList<int>, before);
+    QVERIFY(startProgram(win));
+    win.plug(sim::fiveSlotSheet());
+    for (int radio : before) {
+        QTest::mouseClick(win.button(radio), Qt::LeftButton);
+        settle(win);
+    }
+    QCOMPARE(selectedRadioIndex, 100);
+    QCOMPARE(bandControls(uiOf(win)), QStringLiteral("usable"));
+    engine().queueFrame(0x1107, 384000);
+    settle(win);
+    // The gain texts are left out: a fill after the lock gives those of
+    // peaking and shelf bands their own state back.
+    QCOMPARE(bandControls(uiOf(win), false), QStringLiteral("locked"));
+    // Checked before the stream's own check comes round again and locks anew.
+    QTest::mouseClick(win.button(101), Qt::LeftButton);
+    QCOMPARE(bandControls(uiOf(win), false), QStringLiteral("locked"));
+    for (int turn = 0; turn < 4; ++turn)
+        QCoreApplication::processEvents(); // the selection's deferred reload
+    QCOMPARE(bandControls(uiOf(win), false), QStringLiteral("locked"));
+    engine().queueFrame(0x1107, 44100);
+    settle(win);
+    QCOMPARE(bandControls(uiOf(win)), QStringLiteral("usable"));
+}
+
 // A device that reports no active slot (-1), or none at all, after another
 // device whose slot 0 was active: the local preset being edited ("Wide", its
 // right channel shown) stays selected, nothing of the device's is selected
@@ -489,6 +552,49 @@ void TestConnections::lostSlotIsNotUploaded()
     QTest::mouseClick(win.button(100), Qt::LeftButton);
     settle(win);
     QCOMPARE(uploadsBegun(), 1);
+}
+
+// A full three-slot device lost: the editor shows the set it edits, its
+// rows and its values. A slot's filters went with the device, also where a
+// local preset stored over a slot (the chooser's overwrite) left its editing
+// on that slot; a local preset's own stay.
+void TestConnections::editorAfterUnplug_data()
+{
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<bool>("storedOverSlot");
+    QTest::addColumn<int>("rows"); // band rows shown after the unplug
+    QTest::addColumn<QString>("shown"); // band 1 after the unplug
+    const QString emptied = "Peaking filter 632Hz 0.0dB 0.7070";
+    QTest::newRow("slot") << 101 << false << 2 << emptied;
+    QTest::newRow("local preset") << 1 << false << 4 << "Peaking filter 200Hz 2.0dB 0.7070";
+    QTest::newRow("local preset stored over a slot") << 1 << true << 2 << emptied;
+}
+
+void TestConnections::editorAfterUnplug()
+{
+    QFETCH(int, chosen);
+    QFETCH(bool, storedOverSlot);
+    QFETCH(int, rows);
+    QFETCH(QString, shown);
+    QVERIFY(startProgram(win));
+    win.plug(sim::mirel1Sheet());
+    // What is chosen reaches band 4: four rows are shown.
+    const EQ_data band4 { 1, 1, 2000, 4.0, 0.707 };
+    *CB_data[1]->eq[4] = *Device_CB_data[1]->eq[4] = band4;
+    QTest::mouseClick(win.button(chosen), Qt::LeftButton);
+    if (storedOverSlot) {
+        ModalAnswers answers;
+        answers.menuItem("Store to device").button("config 3");
+        win.rightClick(win.button(chosen));
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(EQ[1], Device_CB_data[2]->eq[1]);
+    }
+    settle(win);
+    QCOMPARE(shownBandRows(uiOf(win)), 4);
+    win.unplug();
+    settle(win);
+    QCOMPARE(shownBandRows(uiOf(win)), rows);
+    QCOMPARE(band1Shown(uiOf(win)), shown);
 }
 
 QStringList TestConnections::referenceFor(const QString& model)

@@ -59,7 +59,14 @@ class TestModeSelection : public QObject
     QString rightFile() const { return win.path("Workspace_Config/EQ_config_R.QVconfig"); }
 
 private slots:
-    void initTestCase() { startWindowTests(); }
+    void initTestCase()
+    {
+        startWindowTests();
+        // The window's catch-all for boxes lies under every answer a row
+        // queues, also before the row's first window: a row run alone asks
+        // as it does in the whole run.
+        win.unanswered = std::make_unique<ModalAnswers>();
+    }
     void init() { beforeEachWindowTest(); }
     void cleanup() { win.close(); }
     void cleanupTestCase() { stopDeviceThreads(); }
@@ -167,6 +174,7 @@ void TestModeSelection::modeAfterRoads_data()
     QTest::newRow("cancelled store") << "cancelled store";
     QTest::newRow("store cancelled by an unplug") << "unplug during store";
     QTest::newRow("slot above the selection deleted") << "slot deleted";
+    QTest::newRow("slot above an L/R selection deleted, then L+R") << "L/R slot moved down";
     QTest::newRow("local preset above the selection deleted") << "local deleted";
 }
 
@@ -237,6 +245,38 @@ void TestModeSelection::modeAfterRoads()
         QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
         QCOMPARE(modes(), QByteArray("0:0\n"));
         QCOMPARE(answers.pending(), 0);
+        return;
+    }
+    if (road == "L/R slot moved down") {
+        // Three slots, slot 2 "L/R" with a right set of its own (band 1
+        // -4 dB, its left +1.5 dB); slot 2 selected, slot 0 deleted, then
+        // "L+R" on it, now slot 1: the same preset, so the question comes,
+        // and OK copies its left set over its right and clears its bit.
+        QVERIFY(win.prepareFresh({ "Default" }, "0:0\n"));
+        QVERIFY(win.reopen());
+        sim::ModelSheet sheet = sim::tenSlotSheet(3);
+        sheet.mask = 4;
+        sheet.user[2].right.bands[0].gainTenths = -40;
+        win.plug(sheet);
+        clickPreset(102);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
+        QCOMPARE(Device_CB_data_R[2]->eq[1]->gain, -4.0);
+        emit static_cast<CustomRadioButtonDevice*>(win.button(100))->radio_remove(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(selectedRadioIndex, 101);
+        win.drain();
+        engine().clearWrites();
+        answers.button("OK");
+        chooseMode(true);
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
+        QCOMPARE(maskFrames(), QStringList { "1112 d0" });
+        QCOMPARE(Device_CB_data_R[1]->eq[1]->gain, 1.5);
+        // The device takes the mode, and the set as it is now.
+        win.drain();
+        QCOMPARE(win.model->mask(), 0);
+        QCOMPARE(uploadsBegun(), 1);
+        QCOMPARE(modes(), QByteArray("0:0\n"));
         return;
     }
     // Local presets P0 and P1 "L+R", P2 and P3 "L/R", each with right
