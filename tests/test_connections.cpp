@@ -438,6 +438,8 @@ void TestConnections::streamLockOnSlotChoice_data()
     QTest::addColumn<QList<int>>("before"); // chosen before the stream, after slot 0's listing
     QTest::newRow("listed slot") << QList<int> {};
     QTest::newRow("factory preset, then a user slot") << QList<int> { 108, 100 };
+    // Leaving the read-only preset lets go of its lock, not of the stream's.
+    QTest::newRow("factory preset during the block") << QList<int> { 108 };
 }
 
 void TestConnections::streamLockOnSlotChoice()
@@ -449,8 +451,10 @@ void TestConnections::streamLockOnSlotChoice()
         QTest::mouseClick(win.button(radio), Qt::LeftButton);
         settle(win);
     }
-    QCOMPARE(selectedRadioIndex, 100);
-    QCOMPARE(bandControls(uiOf(win)), QStringLiteral("usable"));
+    const bool factory = !before.isEmpty() && before.last() == 108;
+    QCOMPARE(selectedRadioIndex, factory ? 108 : 100);
+    QCOMPARE(
+        bandControls(uiOf(win)), factory ? QStringLiteral("locked") : QStringLiteral("usable"));
     engine().queueFrame(0x1107, 384000);
     settle(win);
     // The gain texts are left out: a fill after the lock gives those of

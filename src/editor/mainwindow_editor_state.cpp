@@ -638,8 +638,15 @@ void MainWindow::followFactoryPresetLock()
 {
     const bool holds = factoryPresetLockHolds();
     // A stream lock is the stream's to end: only a factory lock is let go here.
-    if (holds || m_factoryLocked)
-        setFactoryPresetLock(holds);
+    if (!holds && !m_factoryLocked)
+        return;
+    setFactoryPresetLock(holds);
+    // Letting go of it releases every control: a stream still blocked takes
+    // them back at once, not at its next check.
+    if (!holds && isBlockedStream(status_bar_value.audio_code, status_bar_value.sample_rate)) {
+        status_bar_value.eq_max = 0;
+        lockBandControls();
+    }
 }
 
 void MainWindow::setRowButtonsEnabled(bool enabled)
