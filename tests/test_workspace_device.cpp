@@ -148,6 +148,7 @@ private slots:
     void oneNameEditAtATime();
     void nameFieldInSight_data();
     void nameFieldInSight();
+    void windowGoesWithANameFieldOpen();
     void unplugDuringRoads();
 
     void firstMaskKeepsLocalMode_data();
@@ -916,6 +917,24 @@ void TestWorkspaceDevice::nameFieldInSight()
     // What is typed there names the new preset.
     win.finishEdit(edit, "Seen");
     QVERIFY2(win.texts(!local).contains("Seen"), qPrintable(win.texts(!local).join(',')));
+}
+
+// The program ends with its window shown and a name field holding the focus
+// (the tray's "Exit"): the field is finished as the window goes, whole, and
+// the preset it names is kept.
+void TestWorkspaceDevice::windowGoesWithANameFieldOpen()
+{
+    QVERIFY(win.open({ "Default" }));
+    QApplication::setActiveWindow(win.w.get());
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    QTest::mouseClick(win.ws->ui->PButton_Add, Qt::LeftButton);
+    CustomLineEdit* edit = win.ws->localNameEdit();
+    QVERIFY(edit);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, "Kept");
+    win.w.reset();
+    QCOMPARE(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")),
+        QStringList({ "Default", "Config1Kept" }));
 }
 
 void TestWorkspaceDevice::unplugDuringRoads()
