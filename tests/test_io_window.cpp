@@ -1,12 +1,14 @@
 // The Import and Export menus and the curve pickers on a real main window:
 // every road in both languages, answered through the modal seam, checked
 // through the files written, the curve list, the settings file, the pickers,
-// the chart series and the frames sent.
+// the chart series and the frames sent; the file dialogs themselves are shown
+// for their look.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +24,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QtCharts/QChartView>
+#include <QWindow>
 #include <QtCharts/QXYSeries>
 
 #include <cmath>
@@ -46,6 +49,7 @@
 #include "io/filter_text.h"
 #include "io/io_state.h"
 #include "plot/response_chart.h"
+#include "settings/systemsetting.h"
 #include "store/channel_modes.h"
 #include "store/curve_list.h"
 #include "store/number_text.h"
@@ -55,10 +59,12 @@
 #include "widgets/customcontrols.h"
 #include "widgets/resources.h"
 #include "modal_answers.h"
+#include "modal_guard.h"
 #include "opened_device.h"
 #include "screen_image.h"
 #include "test_files.h"
 #include "warning_log.h"
+#include "when_shown.h"
 #include "window_fixture.h"
 
 namespace {
@@ -99,6 +105,38 @@ QByteArray ownCurveEndingIn(const QByteArray& level)
 const QString kFilterText = QStringLiteral("Preamp: -4.44 dB\n"
                                            "Filter 1: ON LSC Fc 105 Hz Gain 5.5 dB Q 0.71\n"
                                            "Filter 2: ON PK Fc 1000 Hz Gain -3 dB Q 2\n");
+
+// What decides how a file dialog reads: the style sheets on it and above it,
+// and the colours and font of its captions and fields.
+struct DialogLook
+{
+    QStringList sheets; // classes of the widgets, the dialog on up, that wear one
+    QStringList parts; // "name: colours, font" per caption and field
+};
+
+DialogLook lookOf(QFileDialog& dialog)
+{
+    DialogLook look;
+    for (QWidget* w = &dialog; w; w = w->parentWidget())
+        if (!w->styleSheet().isEmpty())
+            look.sheets << QString::fromLatin1(w->metaObject()->className());
+    for (const char* name : { "lookInLabel", "lookInCombo", "fileNameLabel", "fileNameEdit",
+             "fileTypeLabel", "fileTypeCombo" }) {
+        auto* part = dialog.findChild<QWidget*>(QLatin1String(name));
+        if (!part) {
+            look.parts << QString::fromLatin1(name) + ": missing";
+            continue;
+        }
+        part->ensurePolished();
+        QStringList colours;
+        for (QPalette::ColorRole role : { QPalette::Window, QPalette::WindowText, QPalette::Base,
+                 QPalette::Text, QPalette::Button, QPalette::ButtonText })
+            colours << part->palette().color(role).name();
+        look.parts << QStringLiteral("%1: %2, %3")
+                          .arg(QLatin1String(name), colours.join(' '), part->font().toString());
+    }
+    return look;
+}
 
 QString menuText(int language, const char* english, const char* chinese)
 {
@@ -1317,6 +1355,74 @@ private slots:
         QVERIFY(QFile::remove(QDir::home().filePath("myeq.txt")));
         QCOMPARE(sysSetValue.EQ_save_file_path, path("gone/Desktop"));
         QCOMPARE(settingsFile().value("EQ_save_file_path").toString(), path("gone/Desktop"));
+    }
+
+    // ---- the file dialogs ----
+
+    // Every file dialog reads like one opened on its own: none takes in the
+    // dark sheet of the window it is opened from (captions and fields on
+    // black, grey on grey), and each stays over that window.
+    void fileDialogsLookAlike_data()
+    {
+        QTest::addColumn<QString>("menu"); // Import, Export or Settings
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Target") << "Import"
+                                << "Target";
+        QTest::newRow("SourceFR") << "Import"
+                                  << "SourceFR";
+        QTest::newRow("Import Filters") << "Import"
+                                        << "Import Filters";
+        QTest::newRow("Export filter FR") << "Export"
+                                          << "Export filter FR";
+        QTest::newRow("Export filters") << "Export"
+                                        << "Export filters";
+        QTest::newRow("settings, export folder") << "Settings"
+                                                 << "";
+    }
+
+    void fileDialogsLookAlike()
+    {
+        QFETCH(QString, menu);
+        QFETCH(QString, action);
+        presetSettings(1);
+        MainWindow& mw = window();
+        mw.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mw));
+        QWidget* over = &mw;
+        if (menu == "Settings") {
+            QTest::mouseClick(internals(mw).ui->PButton_Set, Qt::LeftButton);
+            QVERIFY(QTest::qWaitForWindowExposed(systemset));
+            over = systemset;
+        }
+
+        // The look of a file dialog that belongs to no window.
+        QFileDialog bare(nullptr, QStringLiteral("bare"), dir->path(), QStringLiteral("(*.txt)"));
+        bare.setOption(QFileDialog::DontUseNativeDialog);
+        bare.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bare));
+        const DialogLook plain = lookOf(bare);
+        bare.close();
+        QCOMPARE(plain.sheets, QStringList());
+
+        const modalguard::RealModals realModals;
+        bool shown = false;
+        DialogLook seen;
+        QWindow* above = nullptr;
+        whenShown<QFileDialog>([&](QFileDialog* dialog) {
+            shown = true;
+            seen = lookOf(*dialog);
+            above = dialog->windowHandle()->transientParent();
+            dialog->reject();
+        });
+        if (menu == "Settings")
+            QTest::mouseClick(systemset->ui->UpdataSave, Qt::LeftButton);
+        else
+            trigger(
+                menu == "Import" ? internals(mw).menu_Import : internals(mw).menu_Export, action);
+        QVERIFY(shown);
+        QCOMPARE(seen.sheets, QStringList());
+        QCOMPARE(seen.parts, plain.parts);
+        QCOMPARE(above, over->windowHandle());
     }
 
     // ---- importing filters ----

@@ -24,6 +24,7 @@
 
 #include <memory>
 
+#include "app/browser.h"
 #include "app/help_links.h"
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
@@ -317,6 +318,70 @@ private slots:
         QAction stray("Export filters");
         w->deal_On_triggered_Help(&stray);
         QCOMPARE(recorder.urls.size(), 2);
+    }
+
+    // With no browser to open a page, a box says so, in the window's
+    // language, and gives the page's address: the guide, the feedback form
+    // and, from the settings window, the maker's web site.
+    void noBrowserSaysWhereThePageIs_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("button");
+        const QString guide = QString::fromLatin1(help_links::kUserGuide);
+        QTest::newRow("guide, English") << 1 << "guide" << guide << "Remind"
+                                        << "OK";
+        QTest::newRow("guide, Chinese") << 0 << "guide" << guide << "提醒"
+                                        << "好的";
+        QTest::newRow("feedback, English")
+            << 1 << "feedback" << QString(help_links::kFeedbackEnglish) << "Remind"
+            << "OK";
+        QTest::newRow("feedback, Chinese")
+            << 0 << "feedback" << QString(help_links::kFeedbackChinese) << "提醒"
+            << "好的";
+        QTest::newRow("web site, English")
+            << 1 << "web site" << QString(kOfficialWebEnglish) << "Remind"
+            << "OK";
+        QTest::newRow("web site, Chinese")
+            << 0 << "web site" << QString(kOfficialWebChinese) << "提醒"
+            << "好的";
+    }
+
+    void noBrowserSaysWhereThePageIs()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, road);
+        QFETCH(QString, address);
+        QFETCH(QString, title);
+        QFETCH(QString, button);
+        presetLanguage(language);
+        auto w = makeWindow();
+        QList<QUrl> asked;
+        browser::setOpener([&asked](const QUrl& url) {
+            asked << url;
+            return false;
+        });
+        ModalAnswers answers;
+        answers.button(button);
+        const QList<QAction*> help = internals(*w).menu_Help->actions();
+        if (road == "guide")
+            help[0]->trigger();
+        else if (road == "feedback")
+            help[1]->trigger();
+        else
+            QTest::mouseClick(systemset->ui->pushButton_net, Qt::LeftButton);
+        browser::setOpener({});
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(asked, QList<QUrl> { QUrl(address) });
+        QCOMPARE(answers.shown.size(), 1);
+        QCOMPARE(answers.shown[0].title, title);
+        QCOMPARE(answers.shown[0].choices, QStringList { button });
+        // The address as it goes to a browser, on a line of its own.
+        QVERIFY2(answers.shown[0].text.endsWith("\n" + address), qPrintable(answers.shown[0].text));
+        QVERIFY2(answers.shown[0].text.contains(language == 1 ? "No web browser" : "无法打开网址"),
+            qPrintable(answers.shown[0].text));
     }
 
     void settingsButtonShowsFreshDeviceLabels()

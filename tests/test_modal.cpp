@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,12 +12,11 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <functional>
-
 #include "deadlines.h"
 #include "modal_answers.h"
 #include "modal_guard.h"
 #include "test_files.h"
+#include "when_shown.h"
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
 
@@ -39,33 +37,6 @@ public:
     }
     QLineEdit* edit;
 };
-
-// Runs `act` on the modal widget of type T once it is shown, from inside the
-// loop that shows it; a modal that never comes fails the test and closes
-// whatever else is open.
-template <typename T> void whenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, act] {
-        auto* shown = qobject_cast<T*>(QApplication::activeModalWidget());
-        const bool late = clock->elapsed() > testsupport::kDeadlineMs;
-        if (!(shown && shown->isVisible()) && !late)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (shown && shown->isVisible()) {
-            act(shown);
-        } else {
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            QFAIL("the awaited modal was never shown");
-        }
-    });
-    timer->start();
-}
 
 // While it lives, clicks `button` in every message box shown and keeps the
 // boxes' texts, so a box a test did not expect is answered, not waited on.

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <initializer_list>
@@ -147,6 +149,9 @@ private slots:
     void renamedSlotLockFollowsName();
     void deferredUploadStaysWithConnection();
     void oneNameEditAtATime();
+    void nameFieldInSight_data();
+    void nameFieldInSight();
+    void windowGoesWithANameFieldOpen();
     void unplugDuringRoads();
 
     void firstMaskKeepsLocalMode_data();
@@ -846,6 +851,98 @@ void TestWorkspaceDevice::oneNameEditAtATime()
     QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
     win.finishEdit(win.ws->deviceNameEdit(), "Two");
     QCOMPARE(win.texts(true).mid(5), QStringList({ "Live", "Vocal", "One", "Two" }));
+}
+
+// A column fuller than its visible part: the name field each road opens at
+// the end of its list is scrolled into view and takes the keys, so it is not
+// finished unseen by the next click elsewhere.
+void TestWorkspaceDevice::nameFieldInSight_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("locals");
+    // Five factory presets and three user slots below a few local presets
+    // fill the column at the window's normal size; a long local list pushes
+    // even its own field out.
+    QTest::newRow("User Config +") << "device add" << 4;
+    QTest::newRow("store to device") << "store" << 4;
+    QTest::newRow("import, new slot") << "device import" << 4;
+    QTest::newRow("Local Config +") << "local add" << 12;
+    QTest::newRow("import, new local preset") << "local import" << 12;
+}
+
+void TestWorkspaceDevice::nameFieldInSight()
+{
+    QFETCH(QString, road);
+    QFETCH(int, locals);
+    QStringList names;
+    for (int i = 0; i < locals; ++i)
+        names << QStringLiteral("P%1").arg(i);
+    QVERIFY(win.open(names));
+    win.plug(withUserSlots(sim::modelBSheet(), 3));
+    QCOMPARE(win.texts(true).size(), 8);
+    // Focus stays with a widget of the active window only.
+    QApplication::setActiveWindow(win.w.get());
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    QScrollArea* column = win.ws->ui->scrollArea;
+    QWidget* view = column->viewport();
+    QCOMPARE(column->verticalScrollBar()->value(), 0);
+
+    ModalAnswers answers;
+    const bool local = road.startsWith("local");
+    if (road == "device add") {
+        QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+    } else if (road == "store") {
+        answers.menuItem("Store to device");
+        win.rightClick(win.button(0));
+    } else if (road == "device import") {
+        emit win.w->send_tianjia2();
+    } else if (road == "local add") {
+        QTest::mouseClick(win.ws->ui->PButton_Add, Qt::LeftButton);
+    } else {
+        emit win.w->send_tianjia();
+    }
+    QCOMPARE(answers.pending(), 0);
+    CustomLineEdit* edit = local ? win.ws->localNameEdit() : win.ws->deviceNameEdit();
+    QVERIFY(edit);
+    // The layout passes a window system runs later (offscreen runs none):
+    // the column takes its full height and the field its final place.
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(column, &request);
+    QCoreApplication::processEvents();
+    QCOMPARE(edit->height(), edit->sizeHint().height());
+    // The field lies below the part of the column seen before it opened...
+    const int top = edit->mapTo(column->widget(), QPoint(0, 0)).y();
+    QVERIFY2(top + edit->height() > view->height(), "the column is not full");
+    // ...and is scrolled into sight, whole, with the keys going to it.
+    const int shown = edit->mapTo(view, QPoint(0, 0)).y();
+    QVERIFY2(shown >= 0 && shown + edit->height() <= view->height(),
+        qPrintable(QStringLiteral("field at %1..%2 in a view %3 high")
+                       .arg(shown)
+                       .arg(shown + edit->height())
+                       .arg(view->height())));
+    QVERIFY(edit->isVisible());
+    QTRY_VERIFY(edit->hasFocus());
+    // What is typed there names the new preset.
+    win.finishEdit(edit, "Seen");
+    QVERIFY2(win.texts(!local).contains("Seen"), qPrintable(win.texts(!local).join(',')));
+}
+
+// The program ends with its window shown and a name field holding the focus
+// (the tray's "Exit"): the field is finished as the window goes, whole, and
+// the preset it names is kept.
+void TestWorkspaceDevice::windowGoesWithANameFieldOpen()
+{
+    QVERIFY(win.open({ "Default" }));
+    QApplication::setActiveWindow(win.w.get());
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
+    QTest::mouseClick(win.ws->ui->PButton_Add, Qt::LeftButton);
+    CustomLineEdit* edit = win.ws->localNameEdit();
+    QVERIFY(edit);
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, "Kept");
+    win.w.reset();
+    QCOMPARE(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")),
+        QStringList({ "Default", "Config1Kept" }));
 }
 
 void TestWorkspaceDevice::unplugDuringRoads()

@@ -180,6 +180,12 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
 MainWindow::~MainWindow()
 {
+    // A field holding the focus is finished when its window hides (a preset
+    // name edit makes its preset, a band field applies its value). Hidden
+    // here, the window is still whole for that; left to QWidget's destructor
+    // (a quit with the window shown, as the tray's "Exit" does), the field
+    // would finish in a window already taken apart.
+    hide();
     delete ui;
     if (connect_thread && connect_thread->isRunning())
         connect_thread->stop();

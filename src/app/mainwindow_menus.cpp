@@ -5,7 +5,6 @@
 
 #include <QCheckBox>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +13,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/browser.h"
 #include "app/help_links.h"
 #include "app/mainwindow_style.h"
 #include "app/mainwindow_ui.h"
@@ -178,12 +178,13 @@ void MainWindow::deal_On_triggered_Help(QAction* action)
 {
     const QString text = action->text();
     if (text == "Reference Guide" || text == "使用指南") {
-        QDesktopServices::openUrl(QUrl(help_links::kUserGuide));
+        browser::open(this, QUrl(help_links::kUserGuide));
         qDebug() << "Using TutorialsUsing Tutorials";
     } else if (text == "Problem feedback" || text == "问题反馈") {
         qDebug() << "Problem feedbackProblem feedback";
-        QDesktopServices::openUrl(QUrl(sysSetValue.Language != 0 ? help_links::kFeedbackEnglish
-                                                                 : help_links::kFeedbackChinese));
+        browser::open(this,
+            QUrl(sysSetValue.Language != 0 ? help_links::kFeedbackEnglish
+                                           : help_links::kFeedbackChinese));
     }
 }
 

@@ -188,3 +188,17 @@ void applyLanguageToStatus(StatusBarInfo& record, int language)
         record.audio_code = t->audioCode;
     record.connect_state = t->connected;
 }
+
+BrowserFailedTexts browserFailedTexts(int language, const QString& address)
+{
+    if (language != 0)
+        return { QStringLiteral("Remind"),
+            QStringLiteral("No web browser could be opened. The page is at this address; "
+                           "open it in a browser yourself:\n\n%1")
+                .arg(address),
+            QStringLiteral("OK") };
+    // Only characters the embedded font's subset holds.
+    return { QStringLiteral("提醒"),
+        QStringLiteral("无法打开网址，未找到可用的程序。请手动打开下面的地址：\n\n%1").arg(address),
+        QStringLiteral("好的") };
+}

@@ -85,3 +85,12 @@ void setDisconnectedTexts(StatusBarInfo& record, const StatusTexts& t);
 // the device reported stays, because the stream lock reads them. Values other
 // than 0 and 1 leave the record alone.
 void applyLanguageToStatus(StatusBarInfo& record, int language);
+
+// The box shown where no browser could be opened for a page: its title, its
+// text naming the page's `address`, and its one button. 0 Chinese, anything
+// else English.
+struct BrowserFailedTexts
+{
+    QString title, text, button;
+};
+BrowserFailedTexts browserFailedTexts(int language, const QString& address);

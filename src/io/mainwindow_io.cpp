@@ -358,7 +358,7 @@ QString MainWindow::get_csv_file()
 QString MainWindow::get_txt_file()
 {
     return modal::getOpenFileName(
-        nullptr, QStringLiteral("Open TXT File"), QString(), QStringLiteral("TXT Files (*.txt)"));
+        this, QStringLiteral("Open TXT File"), QString(), QStringLiteral("TXT Files (*.txt)"));
 }
 
 QString MainWindow::save_csv_file()

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -17,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/browser.h"
 #include "app/mainwindow.h"
 #include "app/window_texts.h"
 #include "device/device_state.h"
@@ -253,9 +253,9 @@ void SystemSetting::onClose2Clicked()
 void SystemSetting::on_pushButton_net_clicked()
 {
     if (sysSetValue.Language == 1)
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kOfficialWebEnglish)));
+        browser::open(this, QUrl(QString::fromLatin1(kOfficialWebEnglish)));
     else if (sysSetValue.Language == 0)
-        QDesktopServices::openUrl(QUrl(QString::fromLatin1(kOfficialWebChinese)));
+        browser::open(this, QUrl(QString::fromLatin1(kOfficialWebChinese)));
 }
 
 void SystemSetting::on_pushButton_Reset_clicked() { close(); }

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTimer>
+#include <QWindow>
+
+#include <memory>
 
 #include "widgets/message_box.h"
 
@@ -27,17 +30,17 @@ Answerer* g_answerer = nullptr;
 class SaveDialog : public QFileDialog
 {
 public:
-    SaveDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
-        : QFileDialog(parent, caption, dir, filter)
+    SaveDialog(const QString& caption, const QString& dir, const QString& filter)
+        : QFileDialog(nullptr, caption, dir, filter)
         , m_suffix(filterSuffix(filter))
     {
         setAcceptMode(QFileDialog::AcceptSave);
         setFileMode(QFileDialog::AnyFile);
         connect(this, &QFileDialog::filterSelected, this,
             [this](const QString& chosen) { m_suffix = filterSuffix(chosen); });
-        // Qt's own dialog, whose accepting this class decides; a desktop's
-        // dialog would ask about the name as typed.
-        setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+        // Qt's own dialog (runFileDialog), whose accepting this class decides;
+        // a desktop's dialog would ask about the name as typed.
+        setOption(QFileDialog::DontConfirmOverwrite);
     }
 
     QString written() const { return m_written; }
@@ -83,6 +86,39 @@ private:
     QString m_written;
 };
 
+// Every file dialog the program shows: Qt's own, so that all of them look
+// alike, in the application's plain look. Made as a child of a window it
+// would take in that window's style sheet (the main window's and the
+// settings window's paint labels and fields black, half the dialog
+// unreadable); so it has no parent widget, and the window it is opened from
+// is its transient parent, which keeps it above that window and centred on
+// it. The chosen path comes back, or an empty string for Cancel.
+QString runFileDialog(FileKind kind, QWidget* parent, const QString& caption, const QString& dir,
+    const QString& filter)
+{
+    std::unique_ptr<QFileDialog> dialog;
+    if (kind == FileKind::Save)
+        dialog = std::make_unique<SaveDialog>(caption, dir, filter);
+    else
+        dialog = std::make_unique<QFileDialog>(nullptr, caption, dir, filter);
+    if (kind == FileKind::Open)
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    if (kind == FileKind::Directory) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    }
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (QWindow* over = parent ? parent->window()->windowHandle() : nullptr) {
+        dialog->winId(); // the dialog's window, to be given its parent
+        dialog->windowHandle()->setTransientParent(over);
+    }
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    if (kind == FileKind::Save)
+        return static_cast<SaveDialog&>(*dialog).written();
+    return dialog->selectedFiles().value(0);
+}
+
 } // namespace
 
 void setAnswerer(Answerer* answerer) { g_answerer = answerer; }
@@ -125,7 +161,7 @@ QString getOpenFileName(
 {
     if (g_answerer)
         return g_answerer->answerFile(FileKind::Open, caption, dir, filter);
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return runFileDialog(FileKind::Open, parent, caption, dir, filter);
 }
 
 QString getSaveFileName(
@@ -139,16 +175,14 @@ QString getSaveFileName(
         const QFileInfo file(name);
         return file.isDir() || file.fileName().isEmpty() ? QString() : name;
     }
-
-    SaveDialog dialog(parent, caption, folder, filter);
-    return dialog.exec() == QDialog::Accepted ? dialog.written() : QString();
+    return runFileDialog(FileKind::Save, parent, caption, folder, filter);
 }
 
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
     if (g_answerer)
         return g_answerer->answerFile(FileKind::Directory, caption, dir, QString());
-    return QFileDialog::getExistingDirectory(parent, caption, dir);
+    return runFileDialog(FileKind::Directory, parent, caption, dir, QString());
 }
 
 QString filterSuffix(const QString& filter)

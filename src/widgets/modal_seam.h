@@ -42,6 +42,8 @@ int exec(QDialog& dialog);
 // QMenu::exec: the chosen action is triggered and returned, or null.
 QAction* exec(QMenu& menu, const QPoint& globalPos);
 
+// The file dialogs are opened over `parent`'s window and all look alike: Qt's
+// own dialog, in the application's plain look whatever sheet that window wears.
 QString getOpenFileName(
     QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 // As on the platform the program was written for, the name that comes back

@@ -188,7 +188,10 @@ private:
     bool factoryListed() const;
 
     // Name edits and the roads that open them.
-    CustomLineEdit* makeNameEdit(const QString& text, const char* sheet);
+    // Every name edit of the column: made, appended to `list`, scrolled into
+    // view and given the focus; `finish` takes its editingFinished.
+    CustomLineEdit* openNameEdit(
+        QVBoxLayout* list, const QString& text, const char* sheet, void (Workspace::*finish)());
     void openLocalNameEdit(const QString& prefix, void (Workspace::*finish)());
     void closeNameEdit(QPointer<CustomLineEdit>& edit);
     // An open name edit whose preset is no longer what it was opened for

@@ -361,12 +361,8 @@ void Workspace::openDeviceNameEdit(
 {
     m_deviceEditTarget = target;
     ui->PButton_Add_2->setEnabled(false);
-    m_deviceEdit = makeNameEdit(
-        QStringLiteral("DevConfig") + QString::number(device_config_count + 1), sheet);
-    ui->verticalLayout_2->addWidget(m_deviceEdit);
-    connect(m_deviceEdit, &QLineEdit::editingFinished, this, finish);
-    m_deviceEdit->show();
-    m_deviceEdit->setFocus();
+    m_deviceEdit = openNameEdit(ui->verticalLayout_2,
+        QStringLiteral("DevConfig") + QString::number(device_config_count + 1), sheet, finish);
 }
 
 void Workspace::on_PButton_Add_2_clicked()

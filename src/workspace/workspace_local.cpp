@@ -4,8 +4,11 @@
 
 #include "workspace/workspace.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/mainwindow.h"
@@ -86,7 +89,8 @@ CustomLineEdit* Workspace::localNameEdit() const { return m_localEdit; }
 
 CustomLineEdit* Workspace::deviceNameEdit() const { return m_deviceEdit; }
 
-CustomLineEdit* Workspace::makeNameEdit(const QString& text, const char* sheet)
+CustomLineEdit* Workspace::openNameEdit(
+    QVBoxLayout* list, const QString& text, const char* sheet, void (Workspace::*finish)())
 {
     auto* edit = new CustomLineEdit(this);
     edit->setStyleSheet(QString::fromLatin1(sheet));
@@ -98,6 +102,24 @@ CustomLineEdit* Workspace::makeNameEdit(const QString& text, const char* sheet)
         new QRegularExpressionValidator(QRegularExpression(presetNamePattern()), edit));
     edit->setMaxLength(kPresetNameMaxLength);
     edit->setFocusPolicy(Qt::ClickFocus);
+    list->addWidget(edit);
+    connect(edit, &QLineEdit::editingFinished, this, finish);
+    edit->show();
+    // A full column puts the field below its visible part, where it would be
+    // finished unseen by the next click elsewhere. The column takes its new
+    // height only at a later layout pass of its scroll area, so that pass is
+    // run now: the field has its final place, and is scrolled to (up and
+    // down only; the column is never scrolled sideways for it).
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(ui->scrollArea, &request);
+    QScrollBar* bar = ui->scrollArea->verticalScrollBar();
+    const int top = edit->mapTo(ui->scrollArea->widget(), QPoint(0, 0)).y();
+    const int seen = ui->scrollArea->viewport()->height();
+    if (top < bar->value())
+        bar->setValue(top);
+    else if (top + edit->height() > bar->value() + seen)
+        bar->setValue(top + edit->height() - seen);
+    edit->setFocus();
     return edit;
 }
 
@@ -141,11 +163,8 @@ void Workspace::openLocalNameEdit(const QString& prefix, void (Workspace::*finis
     // The new preset copies the edited set: of the preset selected now.
     m_localEditTarget = selectionTarget();
     ui->PButton_Add->setEnabled(false);
-    m_localEdit = makeNameEdit(prefix + QString::number(config_count), WorkspaceSheet::nameEdit);
-    ui->verticalLayout->addWidget(m_localEdit);
-    connect(m_localEdit, &QLineEdit::editingFinished, this, finish);
-    m_localEdit->show();
-    m_localEdit->setFocus();
+    m_localEdit = openNameEdit(ui->verticalLayout, prefix + QString::number(config_count),
+        WorkspaceSheet::nameEdit, finish);
 }
 
 void Workspace::on_PButton_Add_clicked()
