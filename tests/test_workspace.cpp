@@ -351,8 +351,12 @@ void TestWorkspace::deleteLocal()
     // keep "L/R", so no channel-mode question comes up.
     for (int k = 0; k < 4; ++k)
         addOrUpdateConfig(k, k == 3 ? 0 : 1);
+    // P3 is the preset selected before: the one a later save of the
+    // previous selection names.
+    QTest::mouseClick(win.button(3), Qt::LeftButton);
     QTest::mouseClick(win.button(selected), Qt::LeftButton);
     QCoreApplication::processEvents();
+    QCOMPARE(preselectedRadioIndex, 3);
     EQ[3]->gain = 2.5; // unsaved edit of the selected preset
     const QString selectedName = CB_data[selected]->config_name;
     SignalLog log(win.ws);
@@ -381,9 +385,11 @@ void TestWorkspace::deleteLocal()
     for (int k = 0; k < 12; ++k)
         QCOMPARE(EQ[k], CB_data[selectedAfter]->eq[k]);
     if (deleted != selected) {
-        // The selection keeps its preset and its unsaved edit.
+        // The selection keeps its preset and its unsaved edit; the one
+        // before it follows P3 down.
         QCOMPARE(CB_data[selectedAfter]->config_name, selectedName);
         QCOMPARE(EQ[3]->gain, 2.5);
+        QCOMPARE(preselectedRadioIndex, 2);
     }
     if (reload.isEmpty()) {
         QCoreApplication::processEvents();
