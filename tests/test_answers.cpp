@@ -7,6 +7,7 @@
 // nothing, to the device or to the files, and asks nothing more.
 #include <QtTest>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -228,9 +229,6 @@ void TestAnswers::answerActsOnItsTarget()
     // Local preset 1 keeps "L/R", with its right band 1 at -2 dB.
     QVERIFY(win.prepareFresh({ "Default", "P1" }, "0:0\n1:1\n"));
     QVERIFY(win.reopen());
-    // The name edits take the focus of an active window, as a user's does.
-    win.w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
     const sim::ModelSheet first = s.threeSlots ? sim::mirel1Sheet() : firstUnit();
     win.plug(first);
     QCOMPARE(selectedRadioIndex, 100);
@@ -246,6 +244,9 @@ void TestAnswers::answerActsOnItsTarget()
     const QString filterFile = win.dir->path() + "/filters.txt";
     putFile(filterFile, kFilterText);
 
+    // The name edits take the focus of the active window, as a user's does.
+    QApplication::setActiveWindow(win.w.get());
+    QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
     ModalAnswers answers;
     const auto meanwhile = [this, c, &s] { change(c, s.threeSlots); };
     const QString name = step;
