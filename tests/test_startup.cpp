@@ -42,11 +42,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/instance_server.h"
-#include "app/lock_record.h"
-#include "app/process_facts.h"
-#include "app/refusal_box.h"
-#include "app/takeover.h"
+#include "instance/instance_server.h"
+#include "instance/lock_record.h"
+#include "instance/process_facts.h"
+#include "instance/refusal_box.h"
+#include "instance/takeover.h"
 #include "app/startup.h"
 #include "deadlines.h"
 #include "font_glyphs.h"

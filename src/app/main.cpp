@@ -7,15 +7,15 @@
 
 #include <memory>
 
-#include "app/instance_server.h"
-#include "app/lock_record.h"
+#include "instance/instance_server.h"
+#include "instance/lock_record.h"
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
-#include "app/refusal_box.h"
-#include "app/socket_folders.h"
+#include "instance/refusal_box.h"
+#include "instance/socket_folders.h"
 #include "app/startup.h"
 #include "app/system_quit.h"
-#include "app/takeover.h"
+#include "instance/takeover.h"
 #include "store/paths.h"
 #include "widgets/resources.h"
 

@@ -1,4 +1,4 @@
-#include "app/instance_server.h"
+#include "instance/instance_server.h"
 
 #include <QCoreApplication>
 #include <QDebug>

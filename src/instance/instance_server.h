@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/socket_folders.h"
+#include "instance/socket_folders.h"
 
 class QLocalServer;
 class QLocalSocket;

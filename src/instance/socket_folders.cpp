@@ -1,4 +1,4 @@
-#include "app/socket_folders.h"
+#include "instance/socket_folders.h"
 
 #include <QCryptographicHash>
 #include <QDebug>

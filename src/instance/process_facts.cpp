@@ -1,4 +1,4 @@
-#include "app/process_facts.h"
+#include "instance/process_facts.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/lock_record.h"
+#include "instance/lock_record.h"
 
 #include <QDebug>
 #include <QFile>
@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/process_facts.h"
+#include "instance/process_facts.h"
 
 namespace single_instance {
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "app/socket_folders.h"
+#include "instance/socket_folders.h"
 
 class QLocalSocket;
 class QLockFile;

@@ -1,4 +1,4 @@
-#include "app/takeover.h"
+#include "instance/takeover.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -15,8 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/lock_record.h"
-#include "app/process_facts.h"
+#include "instance/lock_record.h"
+#include "instance/process_facts.h"
 
 namespace single_instance {
 

@@ -1,8 +1,8 @@
-#include "app/refusal_box.h"
+#include "instance/refusal_box.h"
 
 #include <QMessageBox>
 
-#include "app/lock_record.h"
+#include "instance/lock_record.h"
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app/takeover.h"
+#include "instance/takeover.h"
 
 namespace single_instance {
 
