@@ -2,19 +2,15 @@
 #include <QDebug>
 #include <QFont>
 #include <QLocalSocket>
-#include <QLockFile>
-#include <QScopeGuard>
 
-#include <memory>
-
-#include "instance/instance_server.h"
-#include "instance/lock_record.h"
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
-#include "instance/refusal_box.h"
-#include "instance/socket_folders.h"
 #include "app/startup.h"
 #include "app/system_quit.h"
+#include "instance/folder_lock.h"
+#include "instance/instance_server.h"
+#include "instance/refusal_box.h"
+#include "instance/socket_folders.h"
 #include "instance/takeover.h"
 #include "store/paths.h"
 #include "widgets/resources.h"
@@ -39,10 +35,9 @@ int main(int argc, char* argv[])
     initResources();
 
     // Made first so it is let go of last, once everything has been saved.
-    auto folderLock = std::make_unique<QLockFile>(appFilePath(single_instance::kLockFileName));
-    const auto letGo = qScopeGuard([&folderLock] { single_instance::letGo(folderLock); });
+    single_instance::FolderLock folderLock(appFilePath(single_instance::kLockFileName));
     QLocalSocket client;
-    const auto takeover = single_instance::takeOver(*folderLock, client, appDataDir());
+    const auto takeover = single_instance::takeOver(folderLock, client, appDataDir());
 
     // A copy started after this one holds the folder: it is the one to run.
     if (takeover == single_instance::Takeover::NewerStart)
@@ -53,7 +48,8 @@ int main(int argc, char* argv[])
         || takeover == single_instance::Takeover::NotAsked
         || takeover == single_instance::Takeover::OtherUsersLock) {
         qDebug() << "this copy does not start";
-        single_instance::showFolderInUse(takeover, folderLock->fileName());
+        single_instance::showFolderInUse(
+            takeover, folderLock.fileName(), folderLock.lastLook().user);
         return 1;
     }
 
@@ -74,8 +70,6 @@ int main(int argc, char* argv[])
         qWarning().noquote() << "single-instance server not reachable from other sessions:" << why;
     for (const QString& name : names)
         server.listen(name);
-    if (takeover == single_instance::Takeover::ReadyWithoutLock)
-        server.keepName();
 
     QObject::connect(&a, &QCoreApplication::aboutToQuit, &w, &MainWindow::onAboutToQuit);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,10 +2,9 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 
-#include <cerrno>
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +13,16 @@ namespace single_instance {
 
 namespace {
 
+QByteArray procPath(qint64 pid, const char* entry)
+{
+    return "/proc/" + QByteArray::number(pid) + '/' + entry;
+}
+
 // The fields of /proc/<pid>/stat after the command name, the state first;
 // empty where the process is gone.
 QList<QByteArray> statFields(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    QFile stat(QFile::decodeName(procPath(pid, "stat")));
     if (!stat.open(QIODevice::ReadOnly))
         return {};
     const QByteArray line = stat.readAll();
@@ -33,22 +37,25 @@ quint64 startTicks(qint64 pid)
     return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
 }
 
-double seconds(const timespec& t) { return double(t.tv_sec) + double(t.tv_nsec) / 1e9; }
-
-// The program file `pid` runs, as the system names it; empty where it cannot
-// be read, with errno saying why.
-QString programOf(qint64 pid)
+bool isSameFile(const QByteArray& a, const QByteArray& b)
 {
-    const QByteArray exeLink = "/proc/" + QByteArray::number(pid) + "/exe";
+    struct stat first;
+    struct stat second;
+    return ::stat(a.constData(), &first) == 0 && ::stat(b.constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The path of the program file behind an exe link as the kernel spells it,
+// without its mark of a removed file.
+QByteArray programPath(const QByteArray& exeLink)
+{
     char target[4096];
-    const ssize_t length = ::readlink(exeLink.constData(), target, sizeof target - 1);
-    if (length < 0)
-        return {};
-    QByteArray exe(target, length);
-    static const QByteArray deleted = " (deleted)";
-    if (exe.endsWith(deleted))
-        exe.chop(deleted.size());
-    return QFile::decodeName(exe);
+    const ssize_t length = ::readlink(exeLink.constData(), target, sizeof target);
+    QByteArray path(target, std::max<ssize_t>(length, 0));
+    static const QByteArray removed = " (deleted)";
+    if (path.endsWith(removed))
+        path.chop(removed.size());
+    return path;
 }
 
 } // namespace
@@ -63,22 +70,6 @@ bool startedLater(qint64 pid)
     return theirs > mine || (theirs == mine && pid > ::getpid());
 }
 
-bool startedAfter(qint64 pid, const timespec& moment)
-{
-    const quint64 ticks = startTicks(pid);
-    const long perSecond = ::sysconf(_SC_CLK_TCK);
-    timespec now {};
-    timespec sinceBoot {};
-    if (ticks == 0 || perSecond <= 0 || ::clock_gettime(CLOCK_REALTIME, &now) != 0
-        || ::clock_gettime(CLOCK_BOOTTIME, &sinceBoot) != 0)
-        return false;
-    // The start is counted from boot, the moment on the wall clock. A file's
-    // time is taken from a clock that lags by a tick, and the start is cut
-    // to a tick; a second covers both, and small steps of the wall clock.
-    const double momentSinceBoot = seconds(moment) - (seconds(now) - seconds(sinceBoot));
-    return double(ticks) / double(perSecond) > momentSinceBoot + 1.0;
-}
-
 bool hasEnded(qint64 pid)
 {
     const QByteArray state = statFields(pid).value(0);
@@ -88,18 +79,28 @@ bool hasEnded(qint64 pid)
 qint64 ownerOf(qint64 pid)
 {
     struct stat process;
-    const QByteArray dir = "/proc/" + QByteArray::number(pid);
-    return ::stat(dir.constData(), &process) == 0 ? qint64(process.st_uid) : -1;
+    return ::stat(procPath(pid, "").constData(), &process) == 0 ? qint64(process.st_uid) : -1;
 }
 
-Origin originOf(qint64 pid, const QString& folder)
+bool runsThisProgram(qint64 pid)
 {
-    const QString program = programOf(pid);
-    if (program.isEmpty())
-        return errno == ENOENT || errno == ESRCH ? Origin::Elsewhere : Origin::Unknown;
-    const QString thisProgram = QFileInfo(folder).canonicalFilePath() + QLatin1Char('/')
-        + QFileInfo(programOf(::getpid())).fileName();
-    return program == thisProgram ? Origin::ThisProgram : Origin::Elsewhere;
+    const QByteArray exe = procPath(pid, "exe");
+    struct stat theirs;
+    struct stat own;
+    if (::stat(exe.constData(), &theirs) != 0 || ::stat("/proc/self/exe", &own) != 0)
+        return false;
+    if (theirs.st_dev == own.st_dev && theirs.st_ino == own.st_ino)
+        return true;
+    if (theirs.st_nlink != 0)
+        return false;
+    // Its file is gone: the name it ran under is looked up in its own view
+    // of the folders, and that folder compared with this one by inode.
+    const QByteArray its = programPath(exe);
+    const QByteArray mine = programPath("/proc/self/exe");
+    const qsizetype itsSlash = its.lastIndexOf('/');
+    const qsizetype mySlash = mine.lastIndexOf('/');
+    return itsSlash >= 0 && mySlash >= 0 && its.mid(itsSlash) == mine.mid(mySlash)
+        && isSameFile(procPath(pid, "root") + its.left(itsSlash + 1), mine.left(mySlash + 1));
 }
 
 } // namespace single_instance

@@ -2,7 +2,8 @@
 
 #include <QMessageBox>
 
-#include "instance/lock_record.h"
+#include <pwd.h>
+
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
 
@@ -32,11 +33,17 @@ QString folderInUseText(Takeover why, const QString& lockFile, const QString& ow
         "请关闭已在运行的程序（或其他用户的程序）后重新启动。");
 }
 
-void showFolderInUse(Takeover why, const QString& lockFile)
+void showFolderInUse(Takeover why, const QString& lockFile, uid_t owner)
 {
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    const QString name = ::getpwuid_r(owner, &entry, buffer, sizeof buffer, &found) == 0 && found
+        ? QString::fromLocal8Bit(found->pw_name)
+        : QString::number(owner);
     QMessageBox box;
     modal::buildMessageBox(box, QMessageBox::Warning, QStringLiteral("QuorvelVesk"),
-        folderInUseText(why, lockFile, ownerName(lockFile)), { modal::BoxButton(QMessageBox::Ok) });
+        folderInUseText(why, lockFile, name), { modal::BoxButton(QMessageBox::Ok) });
     modal::exec(box);
 }
 

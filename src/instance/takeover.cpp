@@ -2,10 +2,8 @@
 
 #include <QDeadlineTimer>
 #include <QDebug>
-#include <QFileInfo>
 #include <QList>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QStringList>
 #include <QThread>
 
@@ -15,41 +13,31 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "instance/lock_record.h"
+#include "instance/folder_lock.h"
 #include "instance/process_facts.h"
 
 namespace single_instance {
 
 namespace {
 
-// True while something accepts connections on the name.
-bool isAnswering(const QString& name)
-{
-    QLocalSocket probe;
-    probe.connectToServer(name, QIODevice::ReadWrite);
-    const bool up = probe.waitForConnected(1000);
-    probe.abort();
-    return up;
-}
-
 // Connects `client` to the server on `name` and returns the process behind
-// it where that is a copy of this program from `folder`, run by this user;
-// 0, with `client` closed, where nothing answers or something else listens
-// there (another user's server, or a program of this user's own), which is
-// never sent anything.
-qint64 connectToCopy(QLocalSocket& client, const QString& name, const QString& folder, int waitMs)
+// it where that is another copy of this program run by this user; 0, with
+// `client` closed, where nothing answers or something else listens there
+// (another user's server, a program of this user's own), which is never
+// sent anything. A copy that is stopped still connects: the system queues
+// the connection and names its listener.
+qint64 connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
 {
     client.abort();
     client.connectToServer(name, QIODevice::ReadWrite);
     if (!client.waitForConnected(std::max(waitMs, 1)))
         return 0;
     const Peer peer = peerOf(client);
-    if (peer.uid != qint64(::geteuid()) || peer.pid <= 0
-        || originOf(peer.pid, folder) != Origin::ThisProgram) {
-        client.abort();
-        return 0;
-    }
-    return peer.pid;
+    if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()
+        && runsThisProgram(peer.pid))
+        return peer.pid;
+    client.abort();
+    return 0;
 }
 
 void sayExit(QLocalSocket& client, int waitMs)
@@ -59,69 +47,39 @@ void sayExit(QLocalSocket& client, int waitMs)
     client.disconnectFromServer();
 }
 
-// One "exit" on the first of `names` where a copy from `folder` answers and,
-// where `holder` is given, only to that process; true when it was sent.
-bool sendExit(QLocalSocket& client, const QStringList& names, const QString& folder, int waitMs,
-    qint64 holder = -1)
+// "exit" where one of `names` reaches the holder, else its system quit
+// request: no socket of this start reaches a holder whose folder under /tmp
+// another user took, or that listens in a runtime folder this start's
+// session does not see.
+bool askHolderToQuit(
+    QLocalSocket& client, const QStringList& names, qint64 holder, const QString& folder)
 {
     for (const QString& name : names) {
-        const qint64 pid = connectToCopy(client, name, folder, waitMs);
-        if (pid == 0)
-            continue;
-        if (holder > 0 && pid != holder) {
-            // Not yet the copy that holds the folder: "exit" is for that copy
-            // alone.
-            client.abort();
-            continue;
+        if (connectToCopy(client, name, kWaitMs) == holder) {
+            sayExit(client, kWaitMs);
+            qDebug() << "asked the copy running from" << folder << "to quit";
+            return true;
         }
-        sayExit(client, waitMs);
-        return true;
+        client.abort();
     }
-    return false;
-}
-
-// The holder's system quit request, for a holder no socket of this start
-// reaches (its folder under /tmp was taken by another user, or it listens in
-// a runtime folder this start's session does not see). Sent only to a process
-// of this user that runs this program from this folder and started before the
-// lock was written: the copy that holds the lock.
-bool sendQuitRequest(const LockRecord& holder, const QString& folder)
-{
-    if (ownerOf(holder.pid) != qint64(::geteuid())
-        || originOf(holder.pid, folder) != Origin::ThisProgram
-        || startedAfter(holder.pid, holder.written))
+    if (::kill(pid_t(holder), SIGTERM) != 0)
         return false;
-    return ::kill(pid_t(holder.pid), SIGTERM) == 0;
+    qDebug() << "asked the copy running from" << folder
+             << "to quit by its system quit request: no socket reaches it";
+    return true;
 }
 
-// Asks the copy that holds the folder to quit: "exit" where one of `names`
-// reaches it, else its system quit request; both take its quit path.
-bool askHolderToQuit(QLocalSocket& client, const QStringList& names, const LockRecord& holder,
+// Every copy still listening on `names` other than those `asked` already
+// (one whose lock file was removed, or one in a folder that takes no lock)
+// is asked to quit like a holder, and all that were asked are waited for:
+// each saves into the folder as it quits. One that does not answer (stopped,
+// or busy) is still there and is waited for all the same.
+Takeover endListeningCopies(QLocalSocket& client, const QStringList& names, QList<qint64> asked,
     const QString& folder, int waitMs)
 {
-    if (sendExit(client, names, folder, waitMs, holder.pid)) {
-        qDebug() << "asked the copy running from" << folder << "to quit";
-        return true;
-    }
-    if (sendQuitRequest(holder, folder)) {
-        qDebug() << "asked the copy running from" << folder
-                 << "to quit by its system quit request: no socket reaches it";
-        return true;
-    }
-    return false;
-}
-
-// This process now holds the lock. A copy of this folder still listening on
-// its names lost its lock file (removed by hand, or the folder unpacked
-// anew): it is asked to quit like a holder. This start reads nothing before
-// every copy it asked has ended, since each saves into this folder as it
-// quits.
-Takeover endUnlockedCopies(QLocalSocket& client, const QStringList& names, const QString& folder,
-    QList<qint64> asked, int waitMs)
-{
     for (const QString& name : names) {
-        const qint64 pid = connectToCopy(client, name, folder, waitMs);
-        if (pid == 0 || pid == ::getpid() || asked.contains(pid)) {
+        const qint64 pid = connectToCopy(client, name, waitMs);
+        if (pid == 0 || asked.contains(pid)) {
             client.abort();
             continue;
         }
@@ -132,7 +90,7 @@ Takeover endUnlockedCopies(QLocalSocket& client, const QStringList& names, const
         }
         sayExit(client, waitMs);
         asked << pid;
-        qDebug() << "asked the copy running from" << folder << "without its lock file to quit";
+        qDebug() << "asked the copy running from" << folder << "without the lock to quit";
     }
     QDeadlineTimer deadline(waitMs);
     while (!std::all_of(asked.cbegin(), asked.cend(), hasEnded)) {
@@ -164,137 +122,60 @@ Peer peerOf(const QLocalSocket& socket)
     return peer;
 }
 
-bool askRunningInstanceToExit(
-    QLocalSocket& client, const QString& name, const QString& folder, int goneWaitMs)
-{
-    if (!sendExit(client, { name }, folder, kWaitMs))
-        return false;
-
-    // The old instance still saves its settings and presets in its quit hook;
-    // reading them before it is done would load half-old state. It closes its
-    // server only after that hook, so wait for the name to stop answering.
-    QDeadlineTimer deadline(goneWaitMs);
-    while (!deadline.hasExpired() && isAnswering(name))
-        QThread::msleep(50);
-    if (deadline.hasExpired())
-        qDebug() << "the running instance did not quit in time";
-    return true;
-}
-
-Takeover takeOver(QLockFile& lock, QLocalSocket& client, const QString& folder, int waitMs)
+Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder, int waitMs)
 {
     const QStringList names = serverNamesFor(folder);
-    const QString path = lock.fileName();
     // Every copy this start asked to quit.
     QList<qint64> asked;
-    auto ready = [&] {
-        const Takeover after = endUnlockedCopies(client, names, folder, asked, waitMs);
-        if (after != Takeover::Ready)
-            lock.unlock();
-        return after;
-    };
-    auto withoutLock = [&] {
-        // This process could not save here anyway, or nothing can be locked
-        // here; only the names tell of a running copy.
-        for (const QString& name : names)
-            askRunningInstanceToExit(client, name, folder);
-        return Takeover::ReadyWithoutLock;
-    };
-    auto othersLock = [&] {
-        qDebug() << "the lock file" << path << "belongs to another user";
-        return Takeover::OtherUsersLock;
-    };
-    // Held for the whole run: only an owner that is gone makes it stale, never
-    // its age.
-    lock.setStaleLockTime(0);
-
-    // The holder being waited for, whether it was asked, and its wait: every
-    // copy that takes the folder over gets the whole wait to start, answer
-    // and quit.
-    LockRecord waitedFor;
+    // The holder being waited for and whether it was asked: every copy that
+    // takes the folder over gets the whole wait to start, answer and quit.
+    qint64 holder = -1;
     bool holderAsked = false;
     QDeadlineTimer deadline(waitMs);
     for (;;) {
-        // Qt reads what lies at the path whenever it cannot make the lock, and
-        // a pipe there would block that read for ever: what is no file goes
-        // first.
-        const LockRecord seen = readLockRecord(path);
-        if (seen.file == LockRecord::File::Other) {
-            const Removal removal = removeJudgedLock(path, seen);
-            if (removal == Removal::Removed) {
-                qDebug() << "removed what lay at" << path << ", which is no lock file";
-                continue;
-            }
-            if (removal == Removal::Denied || deadline.hasExpired()) {
-                qDebug() << "no lock for" << folder << ": what lies at" << path
-                         << "is no file and stays";
-                return withoutLock();
-            }
-            QThread::msleep(50);
-            continue;
+        const FolderLock::Look look = lock.tryLock();
+        switch (look.state) {
+        case FolderLock::State::Taken: {
+            const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
+            if (after != Takeover::Ready)
+                lock.unlock();
+            return after;
         }
-        if (lock.tryLock(0))
-            return ready();
-        if (lock.error() != QLockFile::LockFailedError || !QFileInfo(folder).isWritable())
-            return withoutLock();
-        // Another user's file this user may not even read cannot be judged.
-        if (seen.file == LockRecord::File::Unreadable && seen.owner != ::geteuid())
-            return othersLock();
-        // A record not yet whole (its writer has only just made the file) or
-        // gone is never judged: the next round reads it again.
-        if (seen.isWhole()) {
-            if (!(seen == waitedFor)) {
-                waitedFor = seen;
-                holderAsked = false;
-                deadline.setRemainingTime(waitMs);
-            }
-            switch (judge(seen, folder)) {
-            case Holder::Stale:
-                switch (removeJudgedLock(path, seen)) {
-                case Removal::Removed:
-                    qDebug() << "took over the lock of process" << seen.pid
-                             << ", which is no copy running from" << folder;
-                    continue;
-                case Removal::Denied:
-                    if (seen.owner != ::geteuid())
-                        return othersLock();
-                    break;
-                case Removal::Kept:
-                    break;
-                }
-                break;
-            case Holder::OtherUser:
-                qDebug() << "the copy running from" << folder << "belongs to another user";
-                return othersLock();
-            case Holder::Newer:
+        case FolderLock::State::NoLock: {
+            qDebug() << "no lock can be taken in" << folder << "; only its sockets tell of copies";
+            const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
+            return after == Takeover::Ready ? Takeover::ReadyWithoutLock : after;
+        }
+        case FolderLock::State::OtherUsersFile:
+            qDebug() << "the lock file" << lock.fileName() << "belongs to another user";
+            return Takeover::OtherUsersLock;
+        case FolderLock::State::Held:
+            break;
+        }
+        if (look.holder != holder) {
+            holder = look.holder;
+            holderAsked = false;
+            deadline.setRemainingTime(waitMs);
+        }
+        if (holder > 0 && look.user != ::geteuid()) {
+            qDebug() << "the copy running from" << folder << "belongs to another user";
+            return Takeover::OtherUsersLock;
+        }
+        if (holder > 0 && !holderAsked && runsThisProgram(holder)) {
+            if (startedLater(holder)) {
                 qDebug() << "a newer start holds" << folder << "; this one yields";
                 return Takeover::NewerStart;
-            case Holder::Ours:
-                if (!holderAsked
-                    && askHolderToQuit(
-                        client, names, seen, folder, int(deadline.remainingTime()))) {
-                    holderAsked = true;
-                    asked << seen.pid;
-                }
-                break;
-            case Holder::Remote:
-                break;
             }
+            holderAsked = askHolderToQuit(client, names, holder, folder);
+            if (holderAsked)
+                asked << holder;
         }
         if (deadline.hasExpired()) {
             if (holderAsked) {
                 qDebug() << "the copy running from" << folder << "is still closing";
                 return Takeover::StillClosing;
             }
-            // Nothing answered for the whole wait. A holder that is gone no
-            // longer keeps the lock file locked, wherever it ran.
             qDebug() << "nothing let go of" << folder << "within the wait";
-            const Removal removal = removeJudgedLock(path, seen);
-            if (lock.tryLock(0))
-                return ready();
-            if (removal == Removal::Denied && seen.owner != ::geteuid())
-                return othersLock();
-            qDebug() << "the copy running from" << folder << "could not be asked to quit";
             return Takeover::NotAsked;
         }
         QThread::msleep(50);

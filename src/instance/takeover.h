@@ -10,11 +10,10 @@
 #include "instance/socket_folders.h"
 
 class QLocalSocket;
-class QLockFile;
 
 namespace single_instance {
 
-inline constexpr int kGoneWaitMs = 10000; // how long the old instance may take to quit
+class FolderLock;
 
 // The process behind a connected socket: its id and user, or -1 for both
 // where the system does not say.
@@ -25,40 +24,28 @@ struct Peer
 };
 Peer peerOf(const QLocalSocket& socket);
 
-// Sends "exit" to a copy of this program from `folder` run by this user that
-// listens on `name`, if there is one, and waits (bounded) until it has
-// stopped listening, so its quit hook has finished rewriting the files this
-// instance is about to read. Anything else listening there is sent nothing.
-// Returns true when a copy was found and asked. The socket stays open until
-// `client` is destroyed.
-bool askRunningInstanceToExit(
-    QLocalSocket& client, const QString& name, const QString& folder, int goneWaitMs = kGoneWaitMs);
-
 enum class Takeover {
     Ready, // this process holds the folder's lock
-    ReadyWithoutLock, // the folder takes no lock (read-only); only the name tells of others
+    ReadyWithoutLock, // the folder takes no lock (read-only); only the names tell of others
     NewerStart, // a copy started after this one holds the folder: this one yields
-    StillClosing, // the holder was asked to close and still holds the folder
-    NotAsked, // the holder could not be asked (not answering)
-    OtherUsersLock, // the lock file is another user's and cannot be taken over
+    StillClosing, // a copy was asked to close and has not ended within the wait
+    NotAsked, // the holder could not be asked (no copy of this program) and did not let go
+    OtherUsersLock, // another user's copy holds the folder, or its file cannot be taken over
 };
 
-// Call before reading any file of `folder`; `lock` is the folder's lock file
-// and stays locked for the whole run. Whoever holds it is asked to quit, and
-// asked again whenever another copy takes the lock, until this process holds
-// it or a holder has had `waitMs` to let go: it does so only after its quit
-// hook has saved. It is sent "exit" where a socket reaches it, else its
-// system quit request (SIGTERM), and this start reads nothing before every
-// copy it asked has ended. A lock whose process is gone, started after the
-// lock was written, or is not this program from this folder is taken over at
-// once, whoever's it is, under a turn that racing starts share, and only
-// while it is still the file that was judged; anything but a file at the
-// lock's path is removed, and where it cannot be, this process goes on
-// without the lock. Once this process holds the lock, a copy of this folder
-// still listening on its names (its lock file was removed under it) is asked
-// too. Where the folder takes no lock (it is read-only) the names alone are
-// asked, as askRunningInstanceToExit does.
+// Call before reading any file of `folder`; `lock` is the folder's lock and
+// stays taken for the whole run. The process the kernel names as its holder
+// is asked to quit where it is a copy of this program run by this user: by
+// "exit" where one of the folder's sockets reaches it, else by its system
+// quit request, both of which take its quit path. It is asked again whenever
+// another copy takes the lock over, until this process holds the lock or a
+// holder has had `waitMs` to let go (it does so only after its quit hook has
+// saved). Another user's holder cannot be asked, and a copy started after
+// this one is left to run. Once this process holds the lock, or where the
+// folder takes none, every other copy still listening on the folder's
+// sockets (its lock file was removed, or there is none) is asked too, and
+// this start reads nothing before each copy it asked has ended.
 Takeover takeOver(
-    QLockFile& lock, QLocalSocket& client, const QString& folder, int waitMs = kWaitMs);
+    FolderLock& lock, QLocalSocket& client, const QString& folder, int waitMs = kWaitMs);
 
 } // namespace single_instance
