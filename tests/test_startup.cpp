@@ -21,11 +21,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -261,13 +263,15 @@ constexpr uid_t kNobody = 65534;
 
 // Where a program runs: in the mount namespace of a PrivateTmp, as another
 // user, under a host name of its own (a namespace where the name was
-// changed), or under a parent that never reaps it (once it ends, it stays a
-// zombie until its parent is killed); the defaults are this test's own.
+// changed), from another working folder, or under a parent that never reaps
+// it (once it ends, it stays a zombie until its parent is killed); the
+// defaults are this test's own.
 struct Session
 {
     int mountNamespace = -1;
     uid_t user = uid_t(-1);
     QByteArray hostName {};
+    QString workingFolder {};
     bool unreaped = false;
 };
 
@@ -398,7 +402,8 @@ class TestStartup : public QObject
             env.remove(name);
         p->setProcessEnvironment(env);
         const QString copy = path.isEmpty() ? program : path;
-        const QString workingFolder = QFileInfo(copy).path();
+        const QString workingFolder
+            = session.workingFolder.isEmpty() ? QFileInfo(copy).path() : session.workingFolder;
         // One that lies in the program's mount namespace alone is entered there.
         if (QFileInfo::exists(workingFolder))
             p->setWorkingDirectory(workingFolder);
@@ -1399,6 +1404,87 @@ private slots:
         QVERIFY_ENDS_CLEANLY(*p);
     }
 
+    // Started from a folder whose name is no text (invalid UTF-8), the
+    // program cannot reach its folder by any path Qt gives it: each start
+    // says so in its box and writes nothing anywhere (no lock file, no
+    // settings in the working folder, no working folders at the root). A
+    // name that is text however unusual is the folder's as any other: the
+    // newest start wins there.
+    void aFolderWhoseNameIsNoText_data()
+    {
+        QTest::addColumn<QByteArray>("folderName");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("invalid UTF-8") << QByteArray("q\xff") << false;
+        QTest::newRow("Chinese, a space and a line break") << QByteArray("配置 q\nr") << true;
+    }
+    void aFolderWhoseNameIsNoText()
+    {
+        QFETCH(QByteArray, folderName);
+        QFETCH(bool, usable);
+        const QByteArray folder = QFile::encodeName(dir->path()) + '/' + folderName;
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        std::error_code error;
+        std::filesystem::copy_file(
+            std::string(PROGRAM_PATH), (folder + "/QuorvelVesk").toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+        // Started through a link whose name is text; the system names the
+        // program by its real path.
+        QCOMPARE(
+            ::symlink(folder.constData(), QFile::encodeName(dir->filePath("via")).constData()), 0);
+        const QString path = dir->filePath("via/QuorvelVesk");
+        QTemporaryDir working;
+        QVERIFY(working.isValid());
+        Session elsewhere;
+        elsewhere.workingFolder = working.path();
+        const QStringList atRoot { "/Workspace_Config", "/Target", "/Frequency" };
+        QStringList alreadyAtRoot;
+        for (const QString& made : atRoot)
+            if (QFileInfo::exists(made))
+                alreadyAtRoot << made;
+
+        QProcess* first = start({}, path, {}, elsewhere);
+        if (!usable) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                keptOut(*first) || first->state() == QProcess::NotRunning || pastTheGuard(*first),
+                kDeadline);
+            QProcess* second = start({}, path, {}, elsewhere);
+            QTRY_VERIFY_WITH_TIMEOUT(keptOut(*second) || second->state() == QProcess::NotRunning
+                    || pastTheGuard(*second),
+                kDeadline);
+            for (QProcess* p : { first, second }) {
+                QCOMPARE(shownBoxes(*p),
+                    QStringList { single_instance::folderNameText(QFile::decodeName(folder)) });
+                QVERIFY(!pastTheGuard(*p));
+            }
+            QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                QStringList());
+            DIR* entries = ::opendir(folder.constData());
+            QVERIFY(entries);
+            QStringList inFolder;
+            while (const dirent* entry = ::readdir(entries))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    inFolder << QString::fromUtf8(entry->d_name);
+            ::closedir(entries);
+            QCOMPARE(inFolder, QStringList { "QuorvelVesk" });
+            for (const QString& made : atRoot)
+                QVERIFY2(
+                    alreadyAtRoot.contains(made) || !QFileInfo::exists(made), qPrintable(made));
+            return;
+        }
+        const QString own = nameIn(QFile::decodeName(folder));
+        QVERIFY2(waitServing(*first, own), log(*first).right(2000).constData());
+        QProcess* second = start({}, path, {}, elsewhere);
+        QVERIFY_ENDS_CLEANLY(*first);
+        QVERIFY(log(*first).contains(takenLine("exit")));
+        QVERIFY2(waitServing(*second, own), log(*second).right(2000).constData());
+        QCOMPARE(holderOf(folder + '/' + single_instance::kLockFileName), second->processId());
+        QVERIFY(QFile::exists(QFile::decodeName(folder) + "/EQ_systemsetting_file.QVconfig"));
+        QCOMPARE(
+            QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(send("exit", own));
+        QVERIFY_ENDS_CLEANLY(*second);
+    }
+
     // Another user made /tmp/QuorvelVesk-<uid> first (mode 0755): no copy
     // listens there. A copy whose session has no runtime folder has no socket
     // at all; one with a runtime folder is not reached from a session
@@ -1878,6 +1964,7 @@ private slots:
             << single_instance::folderInUseText(Takeover::NotAsked, lock, "root");
         QTest::newRow("another user's lock")
             << single_instance::folderInUseText(Takeover::OtherUsersLock, lock, "root");
+        QTest::newRow("a folder name that is no text") << single_instance::folderNameText("/a/q");
     }
     void refusalTextsAreInTheFont()
     {

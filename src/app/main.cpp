@@ -34,6 +34,16 @@ int main(int argc, char* argv[])
     installSystemQuitOnSigterm();
     initResources();
 
+    // Nothing is written where the folder cannot be reached: its files would
+    // land in the working folder, its folders at the root.
+    QString folder;
+    if (!appDataDirIsReachable(&folder)) {
+        qDebug() << "this copy does not start: the name of its folder is no text";
+        if (installApplicationFont())
+            single_instance::showFolderNameNotText(folder);
+        return 1;
+    }
+
     // Made first so it is let go of last, once everything has been saved.
     single_instance::FolderLock folderLock(appFilePath(single_instance::kLockFileName));
     QLocalSocket client;
