@@ -685,8 +685,11 @@ class TestStartup : public QObject
             ::_exit(3);
         }
         ::close(ready[1]);
+        // The pipe closes as the child execs: until then it runs this test's
+        // program, which a look at it would take for a copy.
         char c = 0;
-        const bool locked = child > 0 && ::read(ready[0], &c, 1) == 1;
+        const bool locked
+            = child > 0 && ::read(ready[0], &c, 1) == 1 && ::read(ready[0], &c, 1) == 0;
         ::close(ready[0]);
         if (locked)
             return child;
