@@ -627,6 +627,16 @@ class TestStartup : public QObject
         ::close(fd);
         return held ? probe.l_pid : 0;
     }
+    // Whether another process sees this one holding the lock at `native`.
+    static bool heldByThisProcess(const QByteArray& native)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(holderOf(native) == ::getppid() ? 0 : 1);
+        int status = -1;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+            && WEXITSTATUS(status) == 0;
+    }
     qint64 lockHolder() const
     {
         return holderOf(QFile::encodeName(dir->filePath(single_instance::kLockFileName)));
@@ -1300,7 +1310,7 @@ private slots:
             path = QStringLiteral("%1/QuorvelVesk").arg(PrivateTmp::kAliasPath);
         } else if (planted == "live, clock step") {
             // Ahead of the running copy's clock by more than any slack.
-            env.insert("LD_PRELOAD", CLOCK_STEP_PRELOAD_PATH);
+            env.insert("LD_PRELOAD", STEPS_PRELOAD_PATH);
             env.insert("QV_CLOCK_STEP_SECONDS", "5");
         }
 
@@ -1361,9 +1371,39 @@ private slots:
         }
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*p);
-        // It leaves nothing behind.
-        QCOMPARE(QFile::exists(lock), planted == "full folder");
+        // Gone, it holds nothing and leaves no socket.
+        QCOMPARE(lockHolder(), 0);
         QVERIFY(!QFile::exists(name()));
+    }
+
+    // A copy keeps its folder until its process has ended: stopped at its
+    // very end, after main has returned and it has saved and let go of
+    // everything of its own, it still holds the lock, and the new start waits
+    // for it; once it ends, the start goes on.
+    void aQuittingCopyHoldsTheFolderToItsEnd()
+    {
+        QProcessEnvironment stopAtExit;
+        stopAtExit.insert("LD_PRELOAD", STEPS_PRELOAD_PATH);
+        stopAtExit.insert("QV_STOP_AT_EXIT", "1");
+        auto old = start(stopAtExit);
+        QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
+        const qint64 pid = old->processId();
+        const auto stopped = [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T ");
+        };
+
+        auto p = start();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped() || old->state() == QProcess::NotRunning, kDeadline);
+        QVERIFY(log(*old).contains(takenLine("exit")));
+        QCOMPARE(lockHolder(), pid);
+        QVERIFY(!pastTheGuard(*p));
+        QCOMPARE(::kill(pid_t(pid), SIGCONT), 0);
+        QVERIFY_ENDS_CLEANLY(*old);
+        QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
+        QCOMPARE(shownBoxes(*p), QStringList());
+        QVERIFY(send("exit", name()));
+        QVERIFY_ENDS_CLEANLY(*p);
     }
 
     // A copy asked to quit that has ended but is not yet reaped by its parent
@@ -1858,8 +1898,8 @@ private slots:
     // and that process named, also where the path is a second link to the
     // held file. What is no file is removed first (a link, not what it leads
     // to), but not while another start's removal has the folder's turn; what
-    // cannot be removed leaves the folder without a lock. Letting go removes
-    // the file, unless another has been moved into its place.
+    // cannot be removed leaves the folder without a lock. Letting go leaves
+    // the file, free to the next.
     void folderLockLooks_data()
     {
         using State = single_instance::FolderLock::State;
@@ -1875,7 +1915,6 @@ private slots:
             << "pipe, turn taken" << State::Held;
         QTest::newRow("a link to a file") << "link" << State::Taken;
         QTest::newRow("a folder with a file in it") << "full folder" << State::NoLock;
-        QTest::newRow("taken, then another file moved in its place") << "replaced" << State::Taken;
     }
     void folderLockLooks()
     {
@@ -1930,13 +1969,7 @@ private slots:
         QCOMPARE(::lstat(native.constData(), &after), 0);
         if (state == State::Taken) {
             QVERIFY(S_ISREG(after.st_mode));
-            // Another process sees it held, by this one.
-            const pid_t child = ::fork();
-            if (child == 0)
-                ::_exit(holderOf(native) == ::getppid() ? 0 : 1);
-            int status = -1;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "not held by this process");
+            QVERIFY2(heldByThisProcess(native), "not held by this process");
         } else {
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(after.st_mode, before.st_mode);
@@ -1947,12 +1980,9 @@ private slots:
         }
         if (planted == "link")
             QVERIFY(QFile::exists(target));
-        if (planted == "replaced") {
-            QVERIFY(writeLockRecord(path + ".new", 1, "replacement"));
-            QCOMPARE(::rename(QFile::encodeName(path + ".new").constData(), native.constData()), 0);
-        }
         lock.unlock();
-        QCOMPARE(QFileInfo::exists(path), state != State::Taken || planted == "replaced");
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!heldByThisProcess(native));
     }
 
     // The embedded font is a subset: a character it lacks would show as a box.

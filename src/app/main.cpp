@@ -44,7 +44,6 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    // Made first so it is let go of last, once everything has been saved.
     single_instance::FolderLock folderLock(appFilePath(single_instance::kLockFileName));
     QLocalSocket client;
     const auto takeover = single_instance::takeOver(folderLock, client, appDataDir());
@@ -63,6 +62,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    folderLock.keepUntilExit();
     makeWorkingFolders(appDataDir());
 
     installApplicationStyle();

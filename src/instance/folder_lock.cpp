@@ -138,16 +138,8 @@ std::optional<FolderLock::Look> FolderLock::remove(const struct stat& judged)
 
 void FolderLock::unlock()
 {
-    if (m_fd < 0)
-        return;
-    // A file removed under this copy and made anew by a newer start is that
-    // start's.
-    struct stat held;
-    struct stat now;
-    if (::fstat(m_fd, &held) == 0 && ::lstat(m_native.constData(), &now) == 0
-        && isSameFile(now, held))
-        ::unlink(m_native.constData());
-    ::close(m_fd);
+    if (m_fd >= 0)
+        ::close(m_fd);
     m_fd = -1;
 }
 

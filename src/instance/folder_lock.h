@@ -34,7 +34,11 @@ public:
     };
 
     explicit FolderLock(const QString& path);
-    ~FolderLock() { unlock(); }
+    ~FolderLock()
+    {
+        if (!m_kept)
+            unlock();
+    }
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
 
@@ -46,8 +50,12 @@ public:
     // The last look's answer.
     const Look& lastLook() const { return m_look; }
     bool isLocked() const { return m_fd >= 0; }
-    // Lets go of the lock, removing the file while it is still the one held.
+    // Lets go of the lock; the file stays, free to the next start.
     void unlock();
+    // The running copy keeps the lock until its process ends, however it
+    // ends: the system lets go of it only then, after the last of the copy's
+    // work, so no start takes the folder from a copy still finishing.
+    void keepUntilExit() { m_kept = true; }
     const QString& fileName() const { return m_path; }
 
 private:
@@ -57,6 +65,7 @@ private:
     QString m_path;
     QByteArray m_native;
     int m_fd = -1;
+    bool m_kept = false;
     Look m_look;
 };
 

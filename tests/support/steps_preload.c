@@ -1,9 +1,13 @@
-// Preloaded into one program by the tests: its wall clock reads
+// Preloaded into one program by the tests. Its wall clock reads
 // QV_CLOCK_STEP_SECONDS ahead of the machine's (behind where negative), as
-// after a step of the system clock that this process alone sees. The clocks
-// that count from boot are left alone, as a step leaves them.
+// after a step of the system clock that this process alone sees; the clocks
+// that count from boot are left alone, as a step leaves them. Where
+// QV_STOP_AT_EXIT is set, it stops itself at its very end, once main has
+// returned and everything else has run, while the system still holds all
+// it had open.
 #define _GNU_SOURCE
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/time.h>
 #include <time.h>
@@ -43,4 +47,12 @@ time_t time(time_t* out)
     if (out)
         *out = now.tv_sec;
     return now.tv_sec;
+}
+
+// The last of the program's own code to run: the libraries' finalisers come
+// after main's and the static objects' ends.
+__attribute__((destructor)) static void stopAtExit(void)
+{
+    if (getenv("QV_STOP_AT_EXIT"))
+        raise(SIGSTOP);
 }
