@@ -1466,6 +1466,12 @@ private slots:
         QFETCH(bool, usable);
         const QByteArray folder = QFile::encodeName(dir->path()) + '/' + folderName;
         QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        // By its bytes: a name that is no text has no QString that
+        // QTemporaryDir could remove it by.
+        const auto removeFolder = qScopeGuard([folder] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.toStdString(), ignored);
+        });
         std::error_code error;
         std::filesystem::copy_file(
             std::string(PROGRAM_PATH), (folder + "/QuorvelVesk").toStdString(), error);
