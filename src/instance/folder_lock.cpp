@@ -36,7 +36,7 @@ struct flock wholeFile(short type)
 
 // A record lock of the process, not flock: only a record lock names its
 // holder (F_GETLK). The process drops it when it closes any descriptor of
-// the file, so the file is opened here alone, once.
+// the file, so nothing else in it opens the file while it holds the lock.
 FolderLock::FolderLock(const QString& path)
     : m_path(path)
     , m_native(QFile::encodeName(path))
