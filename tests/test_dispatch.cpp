@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 #include "app/mainwindow.h"
-#include "app/socket_folders.h"
+#include "instance/socket_folders.h"
 #include "window_internals.h"
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"

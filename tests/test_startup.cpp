@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSysInfo>
@@ -22,11 +21,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -42,11 +43,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "app/instance_server.h"
-#include "app/lock_record.h"
-#include "app/process_facts.h"
-#include "app/refusal_box.h"
-#include "app/takeover.h"
+#include "instance/instance_server.h"
+#include "instance/folder_lock.h"
+#include "instance/process_facts.h"
+#include "instance/refusal_box.h"
+#include "instance/takeover.h"
 #include "app/startup.h"
 #include "deadlines.h"
 #include "font_glyphs.h"
@@ -172,28 +173,40 @@ QByteArray presetFile(const QString& name)
 // long as this object lives: programs started in it may find /tmp as a test
 // leaves it, and nothing they or the test make there reaches the machine's
 // /tmp, where the tests of other builds run. The folders of `keep` that lie
-// in the machine's /tmp (a build made there) stay where they are in it. Only
-// root can make one.
+// in the machine's /tmp (a build made there) stay where they are in it; the
+// folder `alias` is reached by a second path too, kAliasPath. Only root can
+// make one.
 class PrivateTmp
 {
 public:
-    explicit PrivateTmp(const QStringList& keep)
+    static constexpr const char* kAliasPath = "/tmp/alias";
+
+    explicit PrivateTmp(const QStringList& keep, const QString& alias = QString())
     {
         // Everything the child uses is made before the fork: it only calls
         // the system between the fork and its pause.
         constexpr int kOldTmp = 1000;
         std::vector<QByteArray> sources, targets;
+        // A folder of the machine's /tmp is reached through the old /tmp.
+        const auto source = [](const QString& clean) {
+            return clean.startsWith(QLatin1String("/tmp/"))
+                ? "/proc/self/fd/" + QByteArray::number(kOldTmp) + QFile::encodeName(clean.mid(4))
+                : QFile::encodeName(clean);
+        };
         for (const QString& path : keep) {
             const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
             if (!clean.startsWith(QLatin1String("/tmp/")))
                 continue;
-            const QByteArray top = QFile::encodeName(clean.mid(5).section('/', 0, 0));
-            const QByteArray target = "/tmp/" + top;
+            const QString top = clean.section('/', 0, 2);
+            const QByteArray target = QFile::encodeName(top);
             if (std::find(targets.begin(), targets.end(), target) != targets.end())
                 continue;
-            sources.push_back(
-                QByteArray("/proc/self/fd/") + QByteArray::number(kOldTmp) + "/" + top);
+            sources.push_back(source(top));
             targets.push_back(target);
+        }
+        if (!alias.isEmpty()) {
+            sources.push_back(source(QDir::cleanPath(QFileInfo(alias).absoluteFilePath())));
+            targets.push_back(kAliasPath);
         }
         int ready[2];
         if (::pipe2(ready, O_CLOEXEC) != 0)
@@ -249,11 +262,17 @@ private:
 constexpr uid_t kNobody = 65534;
 
 // Where a program runs: in the mount namespace of a PrivateTmp, as another
-// user; the defaults are this test's own.
+// user, under a host name of its own (a namespace where the name was
+// changed), from another working folder, or under a parent that never reaps
+// it (once it ends, it stays a zombie until its parent is killed); the
+// defaults are this test's own.
 struct Session
 {
     int mountNamespace = -1;
     uid_t user = uid_t(-1);
+    QByteArray hostName {};
+    QString workingFolder {};
+    bool unreaped = false;
 };
 
 // A listener on a socket path that is no copy of any folder: a child of this
@@ -370,30 +389,49 @@ class TestStartup : public QObject
         const QString boxes = boxLogs->filePath(QStringLiteral("%1.json").arg(children.size()));
         p->setProperty("boxes", boxes);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The libraries `extra` preloads come after the test's own.
         QStringList preload = sanitizerRuntimes();
-        preload << SIMHID_PRELOAD_PATH;
-        env.insert("LD_PRELOAD", preload.join(' '));
+        preload << SIMHID_PRELOAD_PATH << extra.value("LD_PRELOAD");
         env.insert("QT_FORCE_STDERR_LOGGING", "1");
         if (!env.contains("QT_QPA_PLATFORM"))
             env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("SIMHID_SHOWN_BOXES", boxes);
         env.insert(extra);
+        env.insert("LD_PRELOAD", preload.join(' ').trimmed());
         for (const QString& name : unset)
             env.remove(name);
         p->setProcessEnvironment(env);
         const QString copy = path.isEmpty() ? program : path;
-        p->setWorkingDirectory(QFileInfo(copy).path());
-        const QByteArray folder = QFile::encodeName(p->workingDirectory());
+        const QString workingFolder
+            = session.workingFolder.isEmpty() ? QFileInfo(copy).path() : session.workingFolder;
+        // One that lies in the program's mount namespace alone is entered there.
+        if (QFileInfo::exists(workingFolder))
+            p->setWorkingDirectory(workingFolder);
+        const QByteArray folder = QFile::encodeName(workingFolder);
         p->setChildProcessModifier([session, folder] {
             // Entering a mount namespace moves the working folder to its root.
             if (session.mountNamespace >= 0
                 && (::setns(session.mountNamespace, CLONE_NEWNS) != 0
                     || ::chdir(folder.constData()) != 0))
                 ::_exit(126);
+            if (!session.hostName.isEmpty()
+                && (::unshare(CLONE_NEWUTS) != 0
+                    || ::sethostname(session.hostName.constData(), size_t(session.hostName.size()))
+                        != 0))
+                ::_exit(126);
             if (session.user != uid_t(-1)
                 && (::setgroups(0, nullptr) != 0 || ::setgid(session.user) != 0
                     || ::setuid(session.user) != 0))
                 ::_exit(126);
+            // The program runs in a child of this one, which becomes a
+            // sleep that never reaps it.
+            if (session.unreaped) {
+                const pid_t child = ::_Fork();
+                if (child > 0)
+                    ::execl("/bin/sleep", "sleep", "infinity", nullptr);
+                if (child != 0)
+                    ::_exit(126);
+            }
         });
         p->start(copy, {});
         p->waitForStarted(kDeadline);
@@ -571,16 +609,52 @@ class TestStartup : public QObject
         return saved.open(QIODevice::ReadOnly) && saved.readAll().contains("\"Mine\"");
     }
 
-    // The process the folder's lock file names.
+    // The process that holds the lock on the file at `native`, as the
+    // kernel names it to this process; 0 where none does. System calls
+    // only, so a forked child may ask too (a process never sees its own
+    // locks).
+    static qint64 holderOf(const QByteArray& native)
+    {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            return 0;
+        struct flock probe
+        {
+        };
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+        ::close(fd);
+        return held ? probe.l_pid : 0;
+    }
+    // Whether another process sees this one holding the lock at `native`.
+    static bool heldByThisProcess(const QByteArray& native)
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(holderOf(native) == ::getppid() ? 0 : 1);
+        int status = -1;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+            && WEXITSTATUS(status) == 0;
+    }
     qint64 lockHolder() const
     {
-        qint64 pid = 0;
-        QLockFile(dir->filePath(single_instance::kLockFileName))
-            .getLockInfo(&pid, nullptr, nullptr);
-        return pid;
+        return holderOf(QFile::encodeName(dir->filePath(single_instance::kLockFileName)));
     }
 
-    // A lock record as a start writes it, naming `pid` running `program`.
+    // Whether a program may be given a host name of its own here.
+    static bool canRenameHost()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::unshare(CLONE_NEWUTS) == 0 ? 0 : 1);
+        int status = 0;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+            && WEXITSTATUS(status) == 0;
+    }
+
+    // A lock record as earlier starts wrote it, naming `pid` running
+    // `program`; it decides nothing now.
     static bool writeLockRecord(const QString& path, qint64 pid, const QString& program)
     {
         QFile lock(path);
@@ -591,10 +665,10 @@ class TestStartup : public QObject
             > 0;
     }
 
-    // A process that holds a lock file at `path` as a copy of this folder
-    // would (its program lies in the folder, it keeps the file locked, the
-    // record names it) but never listens: a copy of sleep, which took the
-    // lock before it started. -1 where it could not be made.
+    // A process that holds the lock on a file at `path` as a copy of this
+    // folder would (its program lies in the folder) but is no copy and never
+    // listens: a copy of sleep, which took the lock before it started. -1
+    // where it could not be made.
     pid_t holdLockSilently(const QString& path) const
     {
         const QString holder = dir->filePath("holder");
@@ -614,17 +688,20 @@ class TestStartup : public QObject
             };
             whole.l_type = F_WRLCK;
             whole.l_whence = SEEK_SET;
-            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
+            if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
                 ::_exit(2);
             (void)!::write(ready[1], "L", 1);
             ::execl(program.constData(), "holder", "1000", nullptr);
             ::_exit(3);
         }
         ::close(ready[1]);
+        // The pipe closes as the child execs: until then it runs this test's
+        // program, which a look at it would take for a copy.
         char c = 0;
-        const bool locked = child > 0 && ::read(ready[0], &c, 1) == 1;
+        const bool locked
+            = child > 0 && ::read(ready[0], &c, 1) == 1 && ::read(ready[0], &c, 1) == 0;
         ::close(ready[0]);
-        if (locked && writeLockRecord(path, child, "holder"))
+        if (locked)
             return child;
         if (child > 0) {
             ::kill(child, SIGKILL);
@@ -653,6 +730,8 @@ class TestStartup : public QObject
         QTest::newRow("missing") << "" << false;
         QTest::newRow("this user's, 0700") << "0700" << true;
         QTest::newRow("others may enter") << "0711" << false;
+        QTest::newRow("its group may write in it") << "0770" << false;
+        QTest::newRow("its group may enter") << "0750" << false;
         QTest::newRow("a link to a private folder") << "link" << false;
         QTest::newRow("a file") << "file" << false;
         QTest::newRow("another user's") << "nobody" << false;
@@ -660,9 +739,11 @@ class TestStartup : public QObject
     void plant(const QString& planted, const QString& path)
     {
         const QByteArray native = QFile::encodeName(path);
-        if (planted == "0700" || planted == "0711" || planted == "nobody") {
+        if (planted.startsWith("07") || planted == "nobody") {
             QVERIFY(QDir().mkdir(path));
-            QCOMPARE(::chmod(native.constData(), planted == "0711" ? 0711 : 0700), 0);
+            QCOMPARE(::chmod(native.constData(),
+                         planted == "nobody" ? 0700 : planted.toUInt(nullptr, 8)),
+                0);
             if (planted == "nobody")
                 QCOMPARE(::chown(native.constData(), 65534, 65534), 0);
         } else if (planted == "link") {
@@ -682,6 +763,10 @@ private slots:
             if (p->state() == QProcess::NotRunning)
                 continue;
             ::kill(pid_t(p->processId()), SIGCONT); // one a test stopped
+            // A program under a parent of its own.
+            const qint64 pid = p->property("pid").toLongLong();
+            if (pid > 0 && pid != p->processId())
+                ::kill(pid_t(pid), SIGKILL);
             p->kill();
             p->waitForFinished(kDeadline);
         }
@@ -819,25 +904,28 @@ private slots:
         QVERIFY_ENDS_CLEANLY(*newest);
     }
 
-    // A start that cannot take its folder over says why in its box. A holder
-    // asked to close that still holds the folder when the wait ends (stopped
-    // here; slow in its quit hook would be the same) is still closing.
-    // Where the folder passes to a copy that never answers after the first
-    // holder was asked, that copy could not be asked, and it gets the whole
-    // wait of its own however long the start waited for the first. The
-    // first holder still listens, but "exit" is for the holder alone.
+    // A start that cannot take its folder over says why in its box. A copy
+    // asked to close that has not ended when the wait ends (stopped here;
+    // slow in its quit hook would be the same) is still closing, whether it
+    // holds the folder's lock or the folder takes none and only its socket
+    // tells of it: a copy that does not answer is still there. Where the
+    // folder passes to a process that cannot be asked (no copy of this
+    // program) after the first holder was asked, it gets the whole wait of
+    // its own however long the start waited for the first. The first holder
+    // still listens, but "exit" is for the holder alone.
     void refusalBoxSaysWhy_data()
     {
-        QTest::addColumn<bool>("holderChanges");
+        const QString stillClosing = QStringLiteral(
+            "QuorvelVesk is running from this folder. It was asked to close and is still "
+            "closing. Start the program again in a moment.\n\n"
+            "本文件夹中运行的程序已被请求关闭，目前在关闭中。请过一会后重新启动本程序。");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("box");
-        QTest::newRow("the holder is still closing")
-            << false
-            << QStringLiteral(
-                   "QuorvelVesk is running from this folder. It was asked to close and is still "
-                   "closing. Start the program again in a moment.\n\n"
-                   "本文件夹中运行的程序已被请求关闭，目前在关闭中。请过一会后重新启动本程序。");
-        QTest::newRow("the holder changes to a copy that never answers")
-            << true
+        QTest::newRow("the holder is still closing") << "" << stillClosing;
+        QTest::newRow("a copy that does not answer, where the folder takes no lock")
+            << "no lock" << stillClosing;
+        QTest::newRow("the holder changes to a process that cannot be asked")
+            << "holder changes"
             << QStringLiteral(
                    "QuorvelVesk is already running from this folder and did not close. So that "
                    "no preset is lost, this copy does not start. Close the running copy (it may "
@@ -847,9 +935,14 @@ private slots:
     }
     void refusalBoxSaysWhy()
     {
-        QFETCH(bool, holderChanges);
+        QFETCH(QString, change);
         QFETCH(QString, box);
+        const bool holderChanges = change == "holder changes";
         const QString lock = dir->filePath(single_instance::kLockFileName);
+        // Where no lock can be made (a folder with a file in it lies at its
+        // path), only the names tell of a running copy.
+        if (change == "no lock")
+            QVERIFY(QDir().mkpath(lock + "/inside"));
         auto old = start();
         QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
         // Started before the refused start, so that one would not yield to it.
@@ -949,36 +1042,55 @@ private slots:
         QVERIFY_ENDS_CLEANLY(*next);
     }
 
-    // A lock left by a killed copy whose process id now belongs to a live
-    // process that is no copy from this folder (another copy of the program,
-    // from another folder) is taken over at once; the other copy hears
-    // nothing.
-    void aLockNamingAnotherProcessIsStale()
+    // A lock file no process holds that names a live process, as the records
+    // of earlier starts did: a copy of the program from another folder, or a
+    // process that runs this folder's program file (a sleep that took the
+    // program's name, then gave it back). The start takes the lock at once;
+    // the process named hears nothing and runs on.
+    void aRecordInTheLockFileNamesNoOne_data()
     {
+        QTest::addColumn<bool>("copyElsewhere");
+        QTest::newRow("a copy from another folder") << true;
+        QTest::newRow("a process running this folder's program file") << false;
+    }
+    void aRecordInTheLockFileNamesNoOne()
+    {
+        QFETCH(bool, copyElsewhere);
         QTemporaryDir otherFolder;
         QVERIFY(otherFolder.isValid());
-        const QString otherProgram = otherFolder.filePath("QuorvelVesk");
-        QVERIFY(QFile::copy(PROGRAM_PATH, otherProgram));
-        auto other = start({}, otherProgram);
         const QString otherName = nameIn(otherFolder.path());
-        QVERIFY2(waitServing(*other, otherName), log(*other).right(2000).constData());
-
+        QProcess* named = nullptr;
+        if (copyElsewhere) {
+            const QString otherProgram = otherFolder.filePath("QuorvelVesk");
+            QVERIFY(QFile::copy(PROGRAM_PATH, otherProgram));
+            named = start({}, otherProgram);
+            QVERIFY2(waitServing(*named, otherName), log(*named).right(2000).constData());
+        } else {
+            const QString real = dir->filePath("program.real");
+            QVERIFY(QFile::rename(program, real));
+            QVERIFY(QFile::copy("/usr/bin/sleep", program));
+            named = children.emplace_back(std::make_unique<QProcess>()).get();
+            named->start(program, { "1000" });
+            QVERIFY(named->waitForStarted(kDeadline));
+            QVERIFY(QFile::remove(program));
+            QVERIFY(QFile::rename(real, program));
+        }
         QVERIFY(writeLockRecord(
-            dir->filePath(single_instance::kLockFileName), other->processId(), "QuorvelVesk"));
+            dir->filePath(single_instance::kLockFileName), named->processId(), "QuorvelVesk"));
 
         auto p = start();
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
-        QVERIFY2(log(*p).contains(
-                     "took over the lock of process " + QByteArray::number(other->processId())),
-            log(*p).right(2000).constData());
-        QVERIFY(!log(*p).contains("asked the copy"));
-
+        QVERIFY2(!log(*p).contains("asked the copy"), log(*p).right(2000).constData());
+        QCOMPARE(shownBoxes(*p), QStringList());
+        QCOMPARE(lockHolder(), p->processId());
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*p);
-        QCOMPARE(other->state(), QProcess::Running);
-        QVERIFY(!log(*other).contains(takenLine("exit")));
+        QCOMPARE(named->state(), QProcess::Running);
+        if (!copyElsewhere)
+            return;
+        QVERIFY(!log(*named).contains(takenLine("exit")));
         QVERIFY(send("exit", otherName));
-        QVERIFY_ENDS_CLEANLY(*other);
+        QVERIFY_ENDS_CLEANLY(*named);
     }
 
     // A copy whose program file was replaced while it runs (an update) is
@@ -1100,7 +1212,7 @@ private slots:
         QVERIFY(reads.isValid());
 
         auto next = start();
-        QTRY_VERIFY_WITH_TIMEOUT(log(*next).contains("without its lock file to quit")
+        QTRY_VERIFY_WITH_TIMEOUT(log(*next).contains("without the lock to quit")
                 || next->state() != QProcess::Running || pastTheGuard(*next),
             kDeadline);
         // Nothing to wait for but time: a start that did not wait would have
@@ -1119,20 +1231,27 @@ private slots:
         QVERIFY2(presetsKept(), "the new copy read the files before the old one saved");
     }
 
-    // Two starts race over a lock whose record names a live process that is
-    // no copy from this folder (this test), with time between re-reading the
-    // record and removing the file: the later one must not remove the lock
-    // the earlier one made in its place. One copy is left, holding the lock.
-    void startsRacingOverAStaleLock()
+    // Two starts at once over what a killed copy or someone else left at the
+    // lock's path: one takes it over (removing a pipe first), and the other
+    // finds the lock held by the first, which it asks to quit or yields to,
+    // as the newest start wins. One copy is left, holding the lock, and no
+    // box shows.
+    void startsRacingOverTheLockPath_data()
     {
-        QVERIFY(writeLockRecord(dir->filePath(single_instance::kLockFileName),
-            QCoreApplication::applicationPid(),
-            QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
-        QProcessEnvironment slow;
-        slow.insert(single_instance::kStaleLockDelayVariable, "2000");
-        auto first = start(slow);
-        QTest::qWait(100); // the spacing of the starts: both read the old record
-        auto second = start(slow);
+        QTest::addColumn<bool>("pipe");
+        QTest::newRow("a file no one holds") << false;
+        QTest::newRow("a pipe") << true;
+    }
+    void startsRacingOverTheLockPath()
+    {
+        QFETCH(bool, pipe);
+        const QString lock = dir->filePath(single_instance::kLockFileName);
+        if (pipe)
+            QCOMPARE(::mkfifo(QFile::encodeName(lock).constData(), 0644), 0);
+        else
+            QVERIFY(writeLockRecord(lock, QCoreApplication::applicationPid(), "test_startup"));
+        auto first = start();
+        auto second = start();
         QTRY_VERIFY_WITH_TIMEOUT(
             !isWaiting(*first) || !isWaiting(*second) || twoCopiesRun(*first), kDeadline);
         QProcess* ended = isWaiting(*first) ? second : first;
@@ -1146,106 +1265,273 @@ private slots:
         QVERIFY_ENDS_CLEANLY(*left);
     }
 
-    void aKilledCopyDoesNotBlockTheNextStart()
-    {
-        auto killed = start();
-        QVERIFY(waitServing(*killed, name()));
-        killed->kill();
-        QVERIFY(killed->waitForFinished(kDeadline));
-        const QString lock = dir->filePath(single_instance::kLockFileName);
-        QVERIFY(QFile::exists(lock));
-        QVERIFY(QFile::exists(name()));
-
-        auto next = start();
-        QVERIFY2(waitServing(*next, name()), log(*next).right(2000).constData());
-        QVERIFY(send("exit", name()));
-        QVERIFY_ENDS_CLEANLY(*next);
-        QVERIFY(!QFile::exists(lock));
-        QVERIFY(!QFile::exists(name()));
-    }
-
-    // What lies at the lock's path is no file a start writes: a pipe (a
-    // plain read of it would wait for ever), a link, a folder. It is removed
-    // and the start takes the lock; what cannot be removed (a folder with
-    // something in it) is left, and the start goes on without the lock.
+    // What lies at the lock's path when a copy starts. A file no process
+    // holds a lock on is free at once, whatever it holds and however old it
+    // is; a copy that holds it is asked to quit, whatever the wall clock, the
+    // host name or the path the start sees. Anything that is no file (a pipe,
+    // which a plain read would wait on for ever, a link, a folder) is
+    // removed; where it cannot be (a folder with a file in it), the start goes
+    // on without the lock. Either way the new window is up well within the
+    // wait a holder gets, one copy runs after, and no box shows.
     void whatLiesAtTheLockPath_data()
     {
         QTest::addColumn<QString>("planted");
-        QTest::addColumn<bool>("removed");
-        QTest::newRow("a pipe") << "pipe" << true;
-        QTest::newRow("a link to nowhere") << "link" << true;
-        QTest::newRow("an empty folder") << "folder" << true;
-        QTest::newRow("a folder with a file in it") << "full folder" << false;
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a killed copy's lock") << "killed";
+        QTest::newRow("an empty file, an hour old") << "empty";
+        QTest::newRow("garbage, an hour old") << "garbage";
+        QTest::newRow("a pipe") << "pipe";
+        QTest::newRow("a link to nowhere") << "link";
+        QTest::newRow("an empty folder") << "folder";
+        QTest::newRow("a folder with a file in it") << "full folder";
+        QTest::newRow("a live copy's, seen after a clock step") << "live, clock step";
+        QTest::newRow("a live copy's, seen after a host rename") << "live, host rename";
+        QTest::newRow("a live copy's, seen through another path") << "live, another path";
     }
     void whatLiesAtTheLockPath()
     {
         QFETCH(QString, planted);
-        QFETCH(bool, removed);
         const QString lock = dir->filePath(single_instance::kLockFileName);
         const QByteArray native = QFile::encodeName(lock);
-        if (planted == "pipe")
-            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
-        else if (planted == "link")
-            QVERIFY(QFile::link(dir->filePath("nowhere"), lock));
-        else
-            QVERIFY(QDir().mkpath(planted == "folder" ? lock : lock + "/inside"));
+        QProcessEnvironment env;
+        Session session;
+        QString path;
+        std::unique_ptr<PrivateTmp> tmp;
+        if (planted == "live, host rename") {
+            if (!canRenameHost())
+                QSKIP("no UTS namespace can be made here (it needs CAP_SYS_ADMIN)");
+            session.hostName = "renamed-" + QSysInfo::machineHostName().toUtf8();
+        } else if (planted == "live, another path") {
+            // The folder bound at a second path, in a mount namespace of its own.
+            tmp = std::make_unique<PrivateTmp>(foldersOfThisRun(), dir->path());
+            if (!tmp->isValid())
+                QSKIP("no mount namespace with a bind mount can be made here (it needs root)");
+            session.mountNamespace = tmp->mountNamespace();
+            path = QStringLiteral("%1/QuorvelVesk").arg(PrivateTmp::kAliasPath);
+        } else if (planted == "live, clock step") {
+            // Ahead of the running copy's clock by more than any slack.
+            env.insert("LD_PRELOAD", STEPS_PRELOAD_PATH);
+            env.insert("QV_CLOCK_STEP_SECONDS", "5");
+        }
 
-        auto p = start();
+        QProcess* old = nullptr;
+        if (planted == "killed" || planted.startsWith("live")) {
+            old = start();
+            QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
+        }
+        if (planted == "killed") {
+            old->kill();
+            QVERIFY(old->waitForFinished(kDeadline));
+            QVERIFY(QFile::exists(lock));
+            old = nullptr;
+        } else if (planted == "empty" || planted == "garbage") {
+            QFile file(lock);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (planted == "garbage")
+                QVERIFY(file.write("\x01\xff 12 no record\n") > 0);
+            file.close();
+            const timespec anHourAgo { std::time(nullptr) - 3600, 0 };
+            const timespec times[2] { anHourAgo, anHourAgo };
+            QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+        } else if (planted == "pipe") {
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+        } else if (planted == "link") {
+            QVERIFY(QFile::link(dir->filePath("nowhere"), lock));
+        } else if (planted.endsWith("folder")) {
+            QVERIFY(QDir().mkpath(planted == "folder" ? lock : lock + "/inside"));
+        }
+
+        QElapsedTimer took;
+        took.start();
+        auto p = start(env, path, {}, session);
         // A start reading the pipe has failed the row: it would wait there.
         QTRY_VERIFY_WITH_TIMEOUT(
             (planted == "pipe" && isReadFrom(lock)) || !isWaiting(*p) || serves(*p, name()),
             kDeadline);
         QVERIFY2(planted != "pipe" || !isReadFrom(lock), "the start reads the pipe");
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
+        qInfo("the new window was up %lld ms after the start", took.elapsed());
+        QVERIFY2(took.elapsed() < single_instance::kWaitMs,
+            "the start waited out the wait a holder gets");
         QCOMPARE(shownBoxes(*p), QStringList());
+        if (old) {
+            QVERIFY_ENDS_CLEANLY(*old);
+            QVERIFY(log(*old).contains(takenLine("exit")));
+        }
+        QCOMPARE(std::count_if(children.cbegin(), children.cend(),
+                     [](const auto& c) { return c->state() != QProcess::NotRunning; }),
+            1);
         struct stat at;
         QCOMPARE(::lstat(native.constData(), &at), 0);
-        if (removed) {
-            // At once, not only once the start has waited out a holder.
-            QVERIFY2(log(*p).contains("which is no lock file"), log(*p).right(2000).constData());
+        if (planted == "full folder") {
+            QVERIFY(S_ISDIR(at.st_mode));
+        } else {
             QVERIFY(S_ISREG(at.st_mode));
             QCOMPARE(lockHolder(), p->processId());
-        } else {
-            QVERIFY(S_ISDIR(at.st_mode));
         }
+        QVERIFY(send("exit", name()));
+        QVERIFY_ENDS_CLEANLY(*p);
+        // Gone, it holds nothing and leaves no socket.
+        QCOMPARE(lockHolder(), 0);
+        QVERIFY(!QFile::exists(name()));
+    }
+
+    // A copy keeps its folder until its process has ended: stopped at its
+    // very end, after main has returned and it has saved and let go of
+    // everything of its own, it still holds the lock, and the new start waits
+    // for it; once it ends, the start goes on.
+    void aQuittingCopyHoldsTheFolderToItsEnd()
+    {
+        QProcessEnvironment stopAtExit;
+        stopAtExit.insert("LD_PRELOAD", STEPS_PRELOAD_PATH);
+        stopAtExit.insert("QV_STOP_AT_EXIT", "1");
+        auto old = start(stopAtExit);
+        QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
+        const qint64 pid = old->processId();
+        const auto stopped = [pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T ");
+        };
+
+        auto p = start();
+        QTRY_VERIFY_WITH_TIMEOUT(stopped() || old->state() == QProcess::NotRunning, kDeadline);
+        QVERIFY(log(*old).contains(takenLine("exit")));
+        QCOMPARE(lockHolder(), pid);
+        QVERIFY(!pastTheGuard(*p));
+        QCOMPARE(::kill(pid_t(pid), SIGCONT), 0);
+        QVERIFY_ENDS_CLEANLY(*old);
+        QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
+        QCOMPARE(shownBoxes(*p), QStringList());
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*p);
     }
 
-    // A copy killed long ago left its lock, and its process id now names a
-    // process started since: one that runs the folder's program file (a
-    // sleep that took the program's name, then gave it back) of this user.
-    // It cannot have written the lock, so the lock is taken over at once,
-    // and that process is neither waited for nor asked to quit.
-    void aReusedIdIsNotWaitedFor()
+    // A copy asked to quit that has ended but is not yet reaped by its parent
+    // (a zombie) has ended: the start goes on at once, whether that copy held
+    // the folder's lock or the folder takes none and only its socket told of
+    // it.
+    void aCopyThatHasEndedIsNotWaitedFor_data()
     {
-        const QString real = dir->filePath("program.real");
-        QVERIFY(QFile::rename(program, real));
-        QVERIFY(QFile::copy("/usr/bin/sleep", program));
-        QProcess* later = children.emplace_back(std::make_unique<QProcess>()).get();
-        later->start(program, { "1000" });
-        QVERIFY(later->waitForStarted(kDeadline));
-        QVERIFY(QFile::remove(program));
-        QVERIFY(QFile::rename(real, program));
-
-        const QString lock = dir->filePath(single_instance::kLockFileName);
-        QVERIFY(writeLockRecord(lock, later->processId(), "QuorvelVesk"));
-        const timespec anHourAgo { std::time(nullptr) - 3600, 0 };
-        const timespec times[2] { anHourAgo, anHourAgo };
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(lock).constData(), times, 0), 0);
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("where the folder takes a lock") << true;
+        QTest::newRow("where the folder takes none") << false;
+    }
+    void aCopyThatHasEndedIsNotWaitedFor()
+    {
+        QFETCH(bool, lock);
+        if (!lock)
+            QVERIFY(QDir().mkpath(dir->filePath(single_instance::kLockFileName) + "/inside"));
+        Session unreaped;
+        unreaped.unreaped = true;
+        QProcess* old = start({}, {}, {}, unreaped);
+        qint64 pid = 0;
+        const auto listener = [this, &pid] {
+            QLocalSocket probe;
+            probe.connectToServer(name());
+            if (probe.waitForConnected(500))
+                pid = single_instance::peerOf(probe).pid;
+            return pid > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(listener() || old->state() == QProcess::NotRunning, kDeadline);
+        QVERIFY2(pid > 0, log(*old).right(2000).constData());
+        old->setProperty("pid", pid);
 
         auto p = start();
-        const QByteArray takenOver
-            = "took over the lock of process " + QByteArray::number(later->processId());
-        QTRY_VERIFY_WITH_TIMEOUT(log(*p).contains(takenOver) || log(*p).contains("asked the copy")
-                || pastTheGuard(*p) || !isWaiting(*p),
-            kDeadline);
-        QVERIFY2(log(*p).contains(takenOver), log(*p).right(2000).constData());
         QVERIFY2(waitServing(*p, name()), log(*p).right(2000).constData());
         QCOMPARE(shownBoxes(*p), QStringList());
-        QCOMPARE(later->state(), QProcess::Running);
+        QVERIFY(log(*old).contains(takenLine("exit")));
+        // Still there, as a zombie.
+        QVERIFY(single_instance::ownerOf(pid) >= 0);
+        QVERIFY(single_instance::hasEnded(pid));
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*p);
+    }
+
+    // Started from a folder whose name is no text (invalid UTF-8), the
+    // program cannot reach its folder by any path Qt gives it: each start
+    // says so in its box and writes nothing anywhere (no lock file, no
+    // settings in the working folder, no working folders at the root). A
+    // name that is text however unusual is the folder's as any other: the
+    // newest start wins there.
+    void aFolderWhoseNameIsNoText_data()
+    {
+        QTest::addColumn<QByteArray>("folderName");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("invalid UTF-8") << QByteArray("q\xff") << false;
+        QTest::newRow("Chinese, a space and a line break") << QByteArray("配置 q\nr") << true;
+    }
+    void aFolderWhoseNameIsNoText()
+    {
+        QFETCH(QByteArray, folderName);
+        QFETCH(bool, usable);
+        const QByteArray folder = QFile::encodeName(dir->path()) + '/' + folderName;
+        QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+        // By its bytes: a name that is no text has no QString that
+        // QTemporaryDir could remove it by.
+        const auto removeFolder = qScopeGuard([folder] {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder.toStdString(), ignored);
+        });
+        std::error_code error;
+        std::filesystem::copy_file(
+            std::string(PROGRAM_PATH), (folder + "/QuorvelVesk").toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+        // Started through a link whose name is text; the system names the
+        // program by its real path.
+        QCOMPARE(
+            ::symlink(folder.constData(), QFile::encodeName(dir->filePath("via")).constData()), 0);
+        const QString path = dir->filePath("via/QuorvelVesk");
+        QTemporaryDir working;
+        QVERIFY(working.isValid());
+        Session elsewhere;
+        elsewhere.workingFolder = working.path();
+        const QStringList atRoot { "/Workspace_Config", "/Target", "/Frequency" };
+        QStringList alreadyAtRoot;
+        for (const QString& made : atRoot)
+            if (QFileInfo::exists(made))
+                alreadyAtRoot << made;
+
+        QProcess* first = start({}, path, {}, elsewhere);
+        if (!usable) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                keptOut(*first) || first->state() == QProcess::NotRunning || pastTheGuard(*first),
+                kDeadline);
+            QProcess* second = start({}, path, {}, elsewhere);
+            QTRY_VERIFY_WITH_TIMEOUT(keptOut(*second) || second->state() == QProcess::NotRunning
+                    || pastTheGuard(*second),
+                kDeadline);
+            for (QProcess* p : { first, second }) {
+                QCOMPARE(shownBoxes(*p),
+                    QStringList { single_instance::folderNameText(QFile::decodeName(folder)) });
+                QVERIFY(!pastTheGuard(*p));
+            }
+            QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                QStringList());
+            DIR* entries = ::opendir(folder.constData());
+            QVERIFY(entries);
+            QStringList inFolder;
+            while (const dirent* entry = ::readdir(entries))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    inFolder << QString::fromUtf8(entry->d_name);
+            ::closedir(entries);
+            QCOMPARE(inFolder, QStringList { "QuorvelVesk" });
+            for (const QString& made : atRoot)
+                QVERIFY2(
+                    alreadyAtRoot.contains(made) || !QFileInfo::exists(made), qPrintable(made));
+            return;
+        }
+        const QString own = nameIn(QFile::decodeName(folder));
+        QVERIFY2(waitServing(*first, own), log(*first).right(2000).constData());
+        QProcess* second = start({}, path, {}, elsewhere);
+        QVERIFY_ENDS_CLEANLY(*first);
+        QVERIFY(log(*first).contains(takenLine("exit")));
+        QVERIFY2(waitServing(*second, own), log(*second).right(2000).constData());
+        QCOMPARE(holderOf(folder + '/' + single_instance::kLockFileName), second->processId());
+        QVERIFY(QFile::exists(QFile::decodeName(folder) + "/EQ_systemsetting_file.QVconfig"));
+        QCOMPARE(
+            QDir(working.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(send("exit", own));
+        QVERIFY_ENDS_CLEANLY(*second);
     }
 
     // Another user made /tmp/QuorvelVesk-<uid> first (mode 0755): no copy
@@ -1462,24 +1748,6 @@ private slots:
             QFile::Permissions());
     }
 
-    // An older instance that quits only after the newer one took the name
-    // over removes the name as it goes; where no lock orders the copies, the
-    // newer one listens again.
-    void nameComesBackAfterALateQuit()
-    {
-        const QString name = "QuorvelVeskTest-late";
-        auto older = std::make_unique<single_instance::Server>(nullptr);
-        QVERIFY(older->listen(name));
-        single_instance::Server newer(nullptr);
-        QVERIFY(newer.listen(name));
-        newer.keepName();
-
-        older.reset();
-        QVERIFY(!answering(name));
-        QTRY_VERIFY_WITH_TIMEOUT(answering(name), testsupport::kDeadlineMs);
-        QVERIFY(newer.server()->isListening());
-    }
-
     // However deep the folder, its name fits a socket address and can be
     // listened on; each folder has a name of its own, in the runtime folder.
     void nameOfAFolder()
@@ -1587,8 +1855,10 @@ private slots:
         QVERIFY(nobodys.isListening());
         QCOMPARE(::rename(where.constData(), QFile::encodeName(name()).constData()), 0);
 
+        single_instance::FolderLock lock(dir->filePath(single_instance::kLockFileName));
         QLocalSocket client;
-        QVERIFY(!single_instance::askRunningInstanceToExit(client, name(), dir->path(), 0));
+        QCOMPARE(single_instance::takeOver(lock, client, dir->path(), 0),
+            single_instance::Takeover::Ready);
         // The connection was closed with nothing sent.
         QCOMPARE(nobodys.heard(testsupport::kDeadlineMs), QByteArray("|"));
 
@@ -1600,132 +1870,148 @@ private slots:
         QCOMPARE(single_instance::peerOf(probe).uid, qint64(::geteuid()));
     }
 
-    // A lock file still held open and locked is never taken over, even where
-    // its record names no copy from the folder (here this test process).
+    // A lock file another process holds is never taken, whatever it holds.
+    // A holder that is no copy of this program cannot be asked, and the start
+    // gives up once its wait is over; once the holder lets go, the file is
+    // free at once.
     void aHeldLockIsNeverTaken()
     {
-        QLockFile held(dir->filePath(single_instance::kLockFileName));
-        QVERIFY(held.tryLock(0));
-
-        QLockFile lock(held.fileName());
+        const QString path = dir->filePath(single_instance::kLockFileName);
+        pid_t holder = holdLockSilently(path);
+        QVERIFY(holder > 0);
+        const auto endHolder = qScopeGuard([&holder] {
+            if (holder > 0 && ::kill(holder, SIGKILL) == 0)
+                ::waitpid(holder, nullptr, 0);
+        });
+        single_instance::FolderLock lock(path);
         QLocalSocket client;
         QCOMPARE(single_instance::takeOver(lock, client, dir->path(), 300),
             single_instance::Takeover::NotAsked);
         QVERIFY(!lock.isLocked());
-        QVERIFY(QFile::exists(held.fileName()));
+        QCOMPARE(lock.lastLook().holder, holder);
+        QVERIFY(QFile::exists(path));
 
-        held.unlock();
+        QCOMPARE(::kill(holder, SIGKILL), 0);
+        QCOMPARE(::waitpid(holder, nullptr, 0), holder);
+        holder = 0;
         QCOMPARE(single_instance::takeOver(lock, client, dir->path(), 300),
             single_instance::Takeover::Ready);
         QVERIFY(lock.isLocked());
     }
 
-    // A stale lock is removed only while the file at its path is the one
-    // judged: the same file (device and inode), holding the same record,
-    // locked by no one. A file made anew in its place may hold the same
-    // bytes; one written in place, as where a new file gets the freed inode
-    // of the old, holds others.
-    void removalTakesOnlyTheJudgedFile_data()
+    // One look at the lock's path from this process. A file no one holds is
+    // taken, whatever it holds; one another process holds is left as it is
+    // and that process named, also where the path is a second link to the
+    // held file. What is no file is removed first (a link, not what it leads
+    // to), but not while another start's removal has the folder's turn; what
+    // cannot be removed leaves the folder without a lock. Letting go leaves
+    // the file, free to the next.
+    void folderLockLooks_data()
     {
-        QTest::addColumn<QString>("change");
-        QTest::addColumn<single_instance::Removal>("removal");
-        QTest::newRow("none") << "" << single_instance::Removal::Removed;
-        QTest::newRow("made anew beside it, with the same record, and moved in its place")
-            << "anew" << single_instance::Removal::Kept;
-        QTest::newRow("written again in place") << "in place" << single_instance::Removal::Kept;
-        QTest::newRow("locked since") << "locked" << single_instance::Removal::Kept;
-        QTest::newRow("a pipe") << "pipe" << single_instance::Removal::Removed;
-        QTest::newRow("a pipe, removed, and a file made at its path")
-            << "pipe, then a file" << single_instance::Removal::Kept;
-        QTest::newRow("a file moved in its place as it is being removed")
-            << "during" << single_instance::Removal::Kept;
+        using State = single_instance::FolderLock::State;
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<State>("state");
+        QTest::newRow("nothing") << "" << State::Taken;
+        QTest::newRow("garbage") << "garbage" << State::Taken;
+        QTest::newRow("a file another process holds") << "held" << State::Held;
+        QTest::newRow("a second link to a file another process holds")
+            << "held elsewhere" << State::Held;
+        QTest::newRow("a pipe") << "pipe" << State::Taken;
+        QTest::newRow("a pipe, while another start's removal has the turn")
+            << "pipe, turn taken" << State::Held;
+        QTest::newRow("a link to a file") << "link" << State::Taken;
+        QTest::newRow("a folder with a file in it") << "full folder" << State::NoLock;
     }
-    void removalTakesOnlyTheJudgedFile()
+    void folderLockLooks()
     {
-        QFETCH(QString, change);
-        QFETCH(single_instance::Removal, removal);
+        using State = single_instance::FolderLock::State;
+        QFETCH(QString, planted);
+        QFETCH(State, state);
         const QString path = dir->filePath(single_instance::kLockFileName);
         const QByteArray native = QFile::encodeName(path);
-        if (change.startsWith("pipe"))
-            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
-        else
-            QVERIFY(writeLockRecord(path, 999999, "QuorvelVesk"));
-        const single_instance::LockRecord judged = single_instance::readLockRecord(path);
-
-        int held = -1;
-        int opens = -1;
-        std::thread mover;
+        pid_t holder = 0;
+        int turn = -1;
         const auto letGo = qScopeGuard([&] {
-            if (held >= 0)
-                ::close(held);
-            if (mover.joinable())
-                mover.join();
-            if (opens >= 0)
-                ::close(opens);
-            qunsetenv(single_instance::kStaleLockDelayVariable);
+            if (holder > 0 && ::kill(holder, SIGKILL) == 0)
+                ::waitpid(holder, nullptr, 0);
+            if (turn >= 0)
+                ::close(turn);
         });
-        single_instance::LockRecord replacement;
-        if (change == "anew") {
-            // Both files are there at once, so the new one has an inode of its own.
-            QFile file(path + ".new");
-            QVERIFY(
-                file.open(QIODevice::WriteOnly) && file.write(judged.text) == judged.text.size());
-            file.close();
-            QCOMPARE(
-                ::rename(QFile::encodeName(file.fileName()).constData(), native.constData()), 0);
-        } else if (change == "pipe, then a file") {
-            // The new file may well get the pipe's freed inode.
-            QVERIFY(QFile::remove(path));
-            QVERIFY(writeLockRecord(path, 999999, "QuorvelVesk"));
-        } else if (change == "in place") {
-            QVERIFY(writeLockRecord(path, 888888, "QuorvelVesk"));
-        } else if (change == "during") {
-            // Moved in once the removal has opened the judged file, while it
-            // pauses before removing.
-            const QByteArray newer = QFile::encodeName(path + ".new");
-            QVERIFY(writeLockRecord(path + ".new", 999999, "QuorvelVesk"));
-            replacement = single_instance::readLockRecord(path + ".new");
-            opens = ::inotify_init1(IN_CLOEXEC);
-            QVERIFY(opens >= 0 && ::inotify_add_watch(opens, native.constData(), IN_OPEN) >= 0);
-            qputenv(single_instance::kStaleLockDelayVariable, "1000");
-            mover = std::thread([opens, newer, native] {
-                pollfd opened { opens, POLLIN, 0 };
-                if (::poll(&opened, 1, testsupport::kDeadlineMs) == 1)
-                    ::rename(newer.constData(), native.constData());
-            });
-        } else if (change == "locked") {
-            // As a live holder keeps it, on an opening of its own.
-            held = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-            QVERIFY(held >= 0);
-            QCOMPARE(::flock(held, LOCK_EX), 0);
+        const QString target = dir->filePath("target");
+        if (planted == "garbage" || planted == "link") {
+            QFile file(planted == "link" ? target : path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("\xff garbage\n") > 0);
+            if (planted == "link")
+                QVERIFY(QFile::link(target, path));
+        } else if (planted.startsWith("held")) {
+            const QString held = planted == "held" ? path : path + ".elsewhere";
+            holder = holdLockSilently(held);
+            QVERIFY(holder > 0);
+            if (held != path)
+                QCOMPARE(::link(QFile::encodeName(held).constData(), native.constData()), 0);
+        } else if (planted.startsWith("pipe")) {
+            QCOMPARE(::mkfifo(native.constData(), 0644), 0);
+            if (planted != "pipe") {
+                // As another start holds it while it removes what it judged.
+                turn = ::open(
+                    QFile::encodeName(dir->path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                QVERIFY(turn >= 0 && ::flock(turn, LOCK_EX) == 0);
+            }
+        } else if (planted == "full folder") {
+            QVERIFY(QDir().mkpath(path + "/inside"));
         }
-        const single_instance::LockRecord now
-            = change == "during" ? replacement : single_instance::readLockRecord(path);
-        QCOMPARE(single_instance::removeJudgedLock(path, judged), removal);
-        if (mover.joinable())
-            mover.join();
-        QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(),
-            removal != single_instance::Removal::Removed);
-        if (removal == single_instance::Removal::Kept)
-            QVERIFY(single_instance::readLockRecord(path) == now);
+        struct stat before
+        {
+        };
+        ::lstat(native.constData(), &before);
+
+        single_instance::FolderLock lock(path);
+        const single_instance::FolderLock::Look look = lock.tryLock();
+        QCOMPARE(look.state, state);
+        QCOMPARE(lock.isLocked(), state == State::Taken);
+        struct stat after
+        {
+        };
+        QCOMPARE(::lstat(native.constData(), &after), 0);
+        if (state == State::Taken) {
+            QVERIFY(S_ISREG(after.st_mode));
+            QVERIFY2(heldByThisProcess(native), "not held by this process");
+        } else {
+            QCOMPARE(after.st_ino, before.st_ino);
+            QCOMPARE(after.st_mode, before.st_mode);
+        }
+        if (holder > 0) {
+            QCOMPARE(look.holder, qint64(holder));
+            QCOMPARE(look.user, ::geteuid());
+        }
+        if (planted == "link")
+            QVERIFY(QFile::exists(target));
+        lock.unlock();
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(!heldByThisProcess(native));
     }
 
     // The embedded font is a subset: a character it lacks would show as a box.
     void refusalTextsAreInTheFont_data()
     {
-        QTest::addColumn<single_instance::Takeover>("why");
-        QTest::newRow("still closing") << single_instance::Takeover::StillClosing;
-        QTest::newRow("not asked") << single_instance::Takeover::NotAsked;
-        QTest::newRow("another user's lock") << single_instance::Takeover::OtherUsersLock;
+        using single_instance::Takeover;
+        const QString lock = "/a/QuorvelVesk.lock";
+        QTest::addColumn<QString>("text");
+        QTest::newRow("still closing")
+            << single_instance::folderInUseText(Takeover::StillClosing, lock, "root");
+        QTest::newRow("not asked")
+            << single_instance::folderInUseText(Takeover::NotAsked, lock, "root");
+        QTest::newRow("another user's lock")
+            << single_instance::folderInUseText(Takeover::OtherUsersLock, lock, "root");
+        QTest::newRow("a folder name that is no text") << single_instance::folderNameText("/a/q");
     }
     void refusalTextsAreInTheFont()
     {
-        QFETCH(single_instance::Takeover, why);
+        QFETCH(QString, text);
         initResources();
         // The font the box is shown in, as the program installs it.
         QVERIFY(installApplicationFont());
-        const QString text = single_instance::folderInUseText(why, "/a/QuorvelVesk.lock", "root");
-        QVERIFY(text.contains(QStringLiteral("本文件夹")));
+        QVERIFY(text.contains(QStringLiteral("本程序")));
         const QString missing = testsupport::missingGlyphs(text);
         QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the font: ") + missing));
     }

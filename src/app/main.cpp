@@ -2,20 +2,16 @@
 #include <QDebug>
 #include <QFont>
 #include <QLocalSocket>
-#include <QLockFile>
-#include <QScopeGuard>
 
-#include <memory>
-
-#include "app/instance_server.h"
-#include "app/lock_record.h"
 #include "app/macapplication.h"
 #include "app/mainwindow.h"
-#include "app/refusal_box.h"
-#include "app/socket_folders.h"
 #include "app/startup.h"
 #include "app/system_quit.h"
-#include "app/takeover.h"
+#include "instance/folder_lock.h"
+#include "instance/instance_server.h"
+#include "instance/refusal_box.h"
+#include "instance/socket_folders.h"
+#include "instance/takeover.h"
 #include "store/paths.h"
 #include "widgets/resources.h"
 
@@ -38,11 +34,19 @@ int main(int argc, char* argv[])
     installSystemQuitOnSigterm();
     initResources();
 
-    // Made first so it is let go of last, once everything has been saved.
-    auto folderLock = std::make_unique<QLockFile>(appFilePath(single_instance::kLockFileName));
-    const auto letGo = qScopeGuard([&folderLock] { single_instance::letGo(folderLock); });
+    // Nothing is written where the folder cannot be reached: its files would
+    // land in the working folder, its folders at the root.
+    QString folder;
+    if (!appDataDirIsReachable(&folder)) {
+        qDebug() << "this copy does not start: the name of its folder is no text";
+        if (installApplicationFont())
+            single_instance::showFolderNameNotText(folder);
+        return 1;
+    }
+
+    single_instance::FolderLock folderLock(appFilePath(single_instance::kLockFileName));
     QLocalSocket client;
-    const auto takeover = single_instance::takeOver(*folderLock, client, appDataDir());
+    const auto takeover = single_instance::takeOver(folderLock, client, appDataDir());
 
     // A copy started after this one holds the folder: it is the one to run.
     if (takeover == single_instance::Takeover::NewerStart)
@@ -53,10 +57,12 @@ int main(int argc, char* argv[])
         || takeover == single_instance::Takeover::NotAsked
         || takeover == single_instance::Takeover::OtherUsersLock) {
         qDebug() << "this copy does not start";
-        single_instance::showFolderInUse(takeover, folderLock->fileName());
+        single_instance::showFolderInUse(
+            takeover, folderLock.fileName(), folderLock.lastLook().user);
         return 1;
     }
 
+    folderLock.keepUntilExit();
     makeWorkingFolders(appDataDir());
 
     installApplicationStyle();
@@ -74,8 +80,6 @@ int main(int argc, char* argv[])
         qWarning().noquote() << "single-instance server not reachable from other sessions:" << why;
     for (const QString& name : names)
         server.listen(name);
-    if (takeover == single_instance::Takeover::ReadyWithoutLock)
-        server.keepName();
 
     QObject::connect(&a, &QCoreApplication::aboutToQuit, &w, &MainWindow::onAboutToQuit);
     QApplication::setQuitOnLastWindowClosed(false);

@@ -32,7 +32,7 @@ void passOverUnusableRuntimeFolder();
 // with the reason in `why`, where that folder fails the check.
 QString socketFolder(QString* why = nullptr);
 
-// The names a copy running from `folder` (taken with its links resolved)
+// The names a copy running from `folder` (known by its device and inode)
 // listens on and a start from it asks: the one in the socket folder and,
 // where that is the runtime folder, one in the private folder under /tmp too,
 // so starts whose sessions see another runtime folder (or none) still reach

@@ -1,8 +1,9 @@
-#include "app/refusal_box.h"
+#include "instance/refusal_box.h"
 
 #include <QMessageBox>
 
-#include "app/lock_record.h"
+#include <pwd.h>
+
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
 
@@ -32,12 +33,40 @@ QString folderInUseText(Takeover why, const QString& lockFile, const QString& ow
         "请关闭已在运行的程序（或其他用户的程序）后重新启动。");
 }
 
-void showFolderInUse(Takeover why, const QString& lockFile)
+QString folderNameText(const QString& folder)
+{
+    return QStringLiteral(
+        "QuorvelVesk does not start: the name of its folder, %1, is not valid text (UTF-8), "
+        "so the program cannot keep its files there. Rename the folder, then start the program "
+        "again.\n\n"
+        "本程序不启动：程序文件夹的名字 %1 不是有效的文字（UTF-8），程序无法在其中保存文件。"
+        "请重命名文件夹后重新启动本程序。")
+        .arg(folder);
+}
+
+namespace {
+
+void showRefusal(const QString& text)
 {
     QMessageBox box;
-    modal::buildMessageBox(box, QMessageBox::Warning, QStringLiteral("QuorvelVesk"),
-        folderInUseText(why, lockFile, ownerName(lockFile)), { modal::BoxButton(QMessageBox::Ok) });
+    modal::buildMessageBox(box, QMessageBox::Warning, QStringLiteral("QuorvelVesk"), text,
+        { modal::BoxButton(QMessageBox::Ok) });
     modal::exec(box);
+}
+
+} // namespace
+
+void showFolderNameNotText(const QString& folder) { showRefusal(folderNameText(folder)); }
+
+void showFolderInUse(Takeover why, const QString& lockFile, uid_t owner)
+{
+    struct passwd entry;
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    const QString name = ::getpwuid_r(owner, &entry, buffer, sizeof buffer, &found) == 0 && found
+        ? QString::fromLocal8Bit(found->pw_name)
+        : QString::number(owner);
+    showRefusal(folderInUseText(why, lockFile, name));
 }
 
 } // namespace single_instance

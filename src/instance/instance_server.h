@@ -9,11 +9,10 @@
 #include <QPointer>
 #include <QString>
 
-#include "app/socket_folders.h"
+#include "instance/socket_folders.h"
 
 class QLocalServer;
 class QLocalSocket;
-class QTimer;
 class QWidget;
 
 namespace single_instance {
@@ -30,10 +29,6 @@ public:
     // Only the user who runs the program may connect. False, with a debug
     // line, where it cannot.
     bool listen(const QString& name);
-    // Listens again whenever a name is removed while this instance runs.
-    // Needed only where no lock orders the copies: there an older copy still
-    // quitting may remove the name this one took over.
-    void keepName();
     // The server on the first name.
     QLocalServer* server() const { return m_servers.value(0); }
 
@@ -42,11 +37,9 @@ public:
 
 private:
     void onNewConnection(QLocalServer* server);
-    void listenAgainIfNameIsGone();
     void handleMessage(QLocalSocket* socket);
 
     QList<QLocalServer*> m_servers;
-    QTimer* m_nameWatch = nullptr;
     QPointer<QWidget> m_window;
     int m_readTimeoutMs = kWaitMs;
 };

@@ -1,10 +1,9 @@
-#include "app/socket_folders.h"
+#include "instance/socket_folders.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -86,14 +85,19 @@ QString socketFolder(QString* why)
 
 QStringList serverNamesFor(const QString& folder, QString* why)
 {
-    QString path = QFileInfo(folder).canonicalFilePath();
-    if (path.isEmpty())
-        path = QDir(folder).absolutePath();
-    // A digest keeps the path well inside a socket address's 107 bytes
-    // however deep the folder lies.
+    // The folder by device and inode, however it is reached (a link, a bind
+    // mount); a digest keeps the name well inside a socket address's 107
+    // bytes.
+    struct stat info;
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+        if (why)
+            *why = folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    const QByteArray id
+        = QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
     const QString file = QStringLiteral("%1-%2").arg(QLatin1String(kServerName),
-        QLatin1String(
-            QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16)));
+        QLatin1String(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(16)));
     QStringList names;
     const QString sockets = socketFolder(why);
     if (!sockets.isEmpty())

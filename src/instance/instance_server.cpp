@@ -1,8 +1,7 @@
-#include "app/instance_server.h"
+#include "instance/instance_server.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -35,32 +34,6 @@ bool Server::listen(const QString& name)
     }
     m_servers << server;
     return true;
-}
-
-void Server::keepName()
-{
-    // The name may have belonged to an instance that is still quitting (it did
-    // not stop answering in time; listening replaces its socket file). When it
-    // closes its server at last, that removes the file by name, though the
-    // file is ours by then, and nothing could reach this instance any more.
-    if (!m_nameWatch) {
-        m_nameWatch = new QTimer(this);
-        m_nameWatch->setInterval(500);
-        connect(m_nameWatch, &QTimer::timeout, this, [this] { listenAgainIfNameIsGone(); });
-    }
-    m_nameWatch->start();
-}
-
-void Server::listenAgainIfNameIsGone()
-{
-    for (QLocalServer* server : std::as_const(m_servers)) {
-        if (!server->isListening() || QFile::exists(server->fullServerName()))
-            continue;
-        const QString name = server->serverName();
-        server->close();
-        if (!server->listen(name))
-            qDebug() << "single-instance server lost its name:" << server->errorString();
-    }
 }
 
 void Server::onNewConnection(QLocalServer* server)

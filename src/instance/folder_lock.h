@@ -1,0 +1,72 @@
+#pragma once
+
+// The folder's lock: a record lock the kernel keeps on one file beside the
+// program's files for as long as the process that took it runs. Whoever
+// holds it holds the folder, and the kernel names that process; what the
+// file holds, how old it is and the path it is reached by decide nothing.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace single_instance {
+
+inline constexpr const char* kLockFileName = "QuorvelVesk.lock";
+
+class FolderLock
+{
+public:
+    enum class State {
+        Taken, // this process holds the lock
+        Held, // `holder` holds it (0 where the kernel cannot name it), run by `user`
+        NoLock, // nothing can be locked here: a folder this user may not write to, say
+        OtherUsersFile, // `user`'s file, held by no one, that this user may not remove
+    };
+    struct Look
+    {
+        State state = State::NoLock;
+        qint64 holder = 0;
+        uid_t user = 0;
+    };
+
+    explicit FolderLock(const QString& path);
+    ~FolderLock()
+    {
+        if (!m_kept)
+            unlock();
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // One look at the path, taking the lock where no one holds it; it never
+    // waits. Anything at the path that is no file is removed first, and so
+    // is a file no one holds that this user may not write to (another
+    // user's), so that a lock file of this user's takes its place.
+    Look tryLock();
+    // The last look's answer.
+    const Look& lastLook() const { return m_look; }
+    bool isLocked() const { return m_fd >= 0; }
+    // Lets go of the lock; the file stays, free to the next start.
+    void unlock();
+    // The running copy keeps the lock until its process ends, however it
+    // ends: the system lets go of it only then, after the last of the copy's
+    // work, so no start takes the folder from a copy still finishing.
+    void keepUntilExit() { m_kept = true; }
+    const QString& fileName() const { return m_path; }
+
+private:
+    std::optional<Look> lookOnce();
+    std::optional<Look> remove(const struct stat& judged);
+
+    QString m_path;
+    QByteArray m_native;
+    int m_fd = -1;
+    bool m_kept = false;
+    Look m_look;
+};
+
+} // namespace single_instance

@@ -1,0 +1,51 @@
+#pragma once
+
+// The newest start wins: a new start asks the copy running from its folder to
+// quit, waits until it has let go of the folder, and only then reads the
+// folder's files.
+
+#include <QString>
+#include <QtGlobal>
+
+#include "instance/socket_folders.h"
+
+class QLocalSocket;
+
+namespace single_instance {
+
+class FolderLock;
+
+// The process behind a connected socket: its id and user, or -1 for both
+// where the system does not say.
+struct Peer
+{
+    qint64 pid = -1;
+    qint64 uid = -1;
+};
+Peer peerOf(const QLocalSocket& socket);
+
+enum class Takeover {
+    Ready, // this process holds the folder's lock
+    ReadyWithoutLock, // the folder takes no lock (read-only); only the names tell of others
+    NewerStart, // a copy started after this one holds the folder: this one yields
+    StillClosing, // a copy was asked to close and has not ended within the wait
+    NotAsked, // the holder could not be asked (no copy of this program) and did not let go
+    OtherUsersLock, // another user's copy holds the folder, or its file cannot be taken over
+};
+
+// Call before reading any file of `folder`; `lock` is the folder's lock and
+// stays taken for the whole run. The process the kernel names as its holder
+// is asked to quit where it is a copy of this program run by this user: by
+// "exit" where one of the folder's sockets reaches it, else by its system
+// quit request, both of which take its quit path. It is asked again whenever
+// another copy takes the lock over, until this process holds the lock or a
+// holder has had `waitMs` to let go (it does so only after its quit hook has
+// saved). Another user's holder cannot be asked, and a copy started after
+// this one is left to run. Once this process holds the lock, or where the
+// folder takes none, every other copy still listening on the folder's
+// sockets (its lock file was removed, or there is none) is asked too, and
+// this start reads nothing before each copy it asked has ended.
+Takeover takeOver(
+    FolderLock& lock, QLocalSocket& client, const QString& folder, int waitMs = kWaitMs);
+
+} // namespace single_instance
