@@ -385,6 +385,8 @@ private:
     void setFactoryPresetLock(bool locked);
     bool m_factoryLocked = false; // the lock above holds the editor now
     void setRowButtonsEnabled(bool enabled);
+    // The stream lock, where the stream forbids the equaliser now.
+    void lockWhileStreamBlocked();
     void showRowMenu(int record, const QPoint& globalPos);
 
     QTimer* autosave_timer = nullptr; // saves the preset 20 s after the last activity

@@ -98,7 +98,7 @@ bool factoryPresetLockHolds()
     // A slot chosen with a lost device keeps the lock it had with it: a
     // factory preset stays read-only, a user slot named like one stays
     // editable (the lost model's flag is gone by now).
-    if (selectedDeviceSlot() >= 0 && selectedConnection != connection_number)
+    if (selectsLostSlot())
         return lostSelectionLocked;
     return factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name);
 }

@@ -643,10 +643,16 @@ void MainWindow::followFactoryPresetLock()
     setFactoryPresetLock(holds);
     // Letting go of it releases every control: a stream still blocked takes
     // them back at once, not at its next check.
-    if (!holds && isBlockedStream(status_bar_value.audio_code, status_bar_value.sample_rate)) {
-        status_bar_value.eq_max = 0;
-        lockBandControls();
-    }
+    if (!holds)
+        lockWhileStreamBlocked();
+}
+
+void MainWindow::lockWhileStreamBlocked()
+{
+    if (!isBlockedStream(status_bar_value.audio_code, status_bar_value.sample_rate))
+        return;
+    status_bar_value.eq_max = 0;
+    lockBandControls();
 }
 
 void MainWindow::setRowButtonsEnabled(bool enabled)
@@ -682,10 +688,7 @@ void MainWindow::timeoutSlot2()
         emit Is_Language(true);
         stream_check_timer->stop();
     }
-    if (isBlockedStream(code, rate)) {
-        status_bar_value.eq_max = 0;
-        lockBandControls();
-    }
+    lockWhileStreamBlocked();
 }
 
 void MainWindow::lockBandControls()

@@ -384,7 +384,6 @@ void Workspace::Device_Radio_Clear()
     removeDeviceButtons(false);
     removeDeviceButtons(true);
     closeVoidNameEdits();
-    m_storeLocalIndex = -1;
     ui->PButton_Add_2->setEnabled(true);
     emit workspace_mute(Silent_Sign);
 }

@@ -215,6 +215,5 @@ private:
     // What each open name edit was opened for.
     AnswerTarget m_localEditTarget;
     AnswerTarget m_deviceEditTarget;
-    int m_storeLocalIndex = -1; // local preset of the open store edit
     QList<QPointer<QAbstractButton>> m_factoryButtons;
 };

@@ -172,8 +172,7 @@ void Workspace::Device_Config_Save(int index)
         qDebug() << "no listed user slot to save:" << index;
         return;
     }
-    const bool staleSelected
-        = index == selectedRadioIndex && selectedConnection != connection_number;
+    const bool staleSelected = index == selectedRadioIndex && selectsLostSlot();
     const bool stalePrevious = index == preselectedRadioIndex && index != selectedRadioIndex
         && preselectedConnection != connection_number;
     if (staleSelected || stalePrevious) {
@@ -385,7 +384,6 @@ void Workspace::Device_Radio_Config_Input(int index)
 {
     if (m_deviceEdit || index < 0 || index >= config_count || !deviceRoadMayStart(index, false))
         return;
-    m_storeLocalIndex = index;
     // The mark changes when the new slot is selected: a store that is
     // cancelled leaves the selection, and the mark, as they were.
     openDeviceNameEdit(
@@ -444,7 +442,7 @@ void Workspace::finishStoreToDeviceNameEdit()
         return;
     disconnect(m_deviceEdit, nullptr, this, nullptr);
     QString name = m_deviceEdit->text();
-    const int local = m_storeLocalIndex;
+    const int local = m_deviceEditTarget.index; // the preset the store edit was opened for
     closeNameEdit(m_deviceEdit);
     ui->PButton_Add_2->setEnabled(true);
     // A delete may have given the local preset's number to another.

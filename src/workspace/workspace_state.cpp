@@ -78,6 +78,11 @@ void localPresetsRenumbered() { ++localNumbering; }
 
 void deviceSlotsRenumbered() { ++slotNumbering; }
 
+bool selectsLostSlot()
+{
+    return selectedDeviceSlot() >= 0 && selectedConnection != connection_number;
+}
+
 bool editsConnectedSlot()
 {
     return hid_status == 1 && selectedDeviceSlot() >= 0 && biaozhi_name == QLatin1String("yyyy")

@@ -27,6 +27,10 @@ int selectedDeviceSlot();
 // of the channel mode the switch stores.
 int selectedLocalPreset();
 
+// A device slot chosen with an earlier device, lost since: none of it is
+// this connection's.
+bool selectsLostSlot();
+
 // A slot of the connected device is edited: a device slot selected during
 // this connection while the device answers. A slot chosen with an earlier
 // device is not this one's, whatever its number.
