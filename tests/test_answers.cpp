@@ -2,9 +2,11 @@
 // name edit in the preset column, a file dialog) acts on what it was opened
 // for: while it is open the device may be unplugged, another unit plugged,
 // the unit may switch its own slot, or a local preset may be deleted or
-// added. An answer whose preset is no longer what it was (in the same
-// connection, under the same number, still selected where it was) writes
-// nothing, to the device or to the files, and asks nothing more.
+// added. A step whose preset is no longer what it was (under the same
+// number, still selected where it was, and for a slot or a step that writes
+// to the device in the same connection) closes itself at once, writes
+// nothing, to the device or to the files, and asks nothing more. A local
+// preset lives in the files: what the device does leaves its steps open.
 #include <QtTest>
 
 #include <QApplication>
@@ -58,23 +60,26 @@ struct Step
     bool threeSlots; // a full three-slot unit (the chooser)
     bool nameEdit; // a name edit in the column, not a modal
     bool localSelected; // local preset 1 is selected, not the unit's slot 0
+    bool onDevice; // its target is a slot, or it writes to the unit it was opened with
 };
 
 const Step kSteps[] = {
-    { "discard question, slot", Opened::Selection, false, false, false },
-    { "discard question, local preset", Opened::Selection, false, false, true },
-    { "import question", Opened::Selection, false, false, false },
-    { "overwrite chooser", Opened::Selection, true, false, false },
-    { "slot rename dialog", Opened::Selection, false, false, false },
-    { "slot menu delete", Opened::Selection, false, false, false },
-    { "local menu delete", Opened::LocalPreset, false, false, false },
-    { "local rename dialog", Opened::LocalPreset, false, false, false },
-    { "local menu store", Opened::LocalPreset, false, false, false },
-    { "row menu clear all", Opened::Selection, false, false, false },
-    { "export filters", Opened::Selection, false, false, false },
-    { "store name edit", Opened::LocalPreset, false, true, false },
-    { "slot add name edit", Opened::Selection, false, true, false },
-    { "local add name edit", Opened::Selection, false, true, true },
+    { "discard question, slot", Opened::Selection, false, false, false, true },
+    { "discard question, local preset", Opened::Selection, false, false, true, false },
+    { "import question", Opened::Selection, false, false, false, true },
+    { "import file dialog", Opened::Selection, false, false, false, true },
+    { "overwrite chooser", Opened::Selection, true, false, false, true },
+    { "slot rename dialog", Opened::Selection, false, false, false, true },
+    { "slot menu delete", Opened::Selection, false, false, false, true },
+    { "local menu delete", Opened::LocalPreset, false, false, false, false },
+    { "local rename dialog", Opened::LocalPreset, false, false, false, false },
+    { "local menu store", Opened::LocalPreset, false, false, false, false },
+    { "row menu clear all", Opened::Selection, false, false, false, true },
+    { "export filters", Opened::Selection, false, false, false, true },
+    { "export filter FR", Opened::Selection, false, false, false, true },
+    { "store name edit", Opened::LocalPreset, false, true, false, true },
+    { "slot add name edit", Opened::Selection, false, true, false, true },
+    { "local add name edit", Opened::Selection, false, true, true, false },
 };
 
 const Step& stepNamed(const QString& name)
@@ -86,15 +91,17 @@ const Step& stepNamed(const QString& name)
 }
 
 // Whether the change leaves the step's preset as it was opened: the same
-// connection, the same number, and, for the selection, still selected.
+// number, for the selection still selected, and, where the device counts,
+// the same connection.
 bool stillHolds(const Step& step, Change change)
 {
     switch (change) {
     case Change::Nothing:
         return true;
     case Change::Unplug:
-    case Change::Replug:
-        return false;
+        return !step.onDevice;
+    case Change::Replug: // the unit plugged selects its active slot
+        return !step.onDevice && !step.localSelected;
     case Change::SlotSwitch:
         return step.opened == Opened::LocalPreset;
     case Change::LocalDelete: // local preset 0: every local preset moves down
@@ -163,6 +170,7 @@ class TestAnswers : public QObject
         }
         QCoreApplication::processEvents();
         m_filesAfterChange = presetFiles();
+        m_slotsAfterChange = engine().plugged() ? win.model->userSlots().size() : 0;
         // From here on, what is written is the answer's.
         if (engine().plugged())
             win.drain();
@@ -191,6 +199,7 @@ class TestAnswers : public QObject
     }
 
     QByteArray m_filesAfterChange;
+    size_t m_slotsAfterChange = 0;
 
 private slots:
     void initTestCase() { startWindowTests(); }
@@ -201,6 +210,7 @@ private slots:
     void answerActsOnItsTarget_data();
     void answerActsOnItsTarget();
     void oneClickOneQuestion();
+    void closedBoxLeavesNoPictureOfTheLostUnit();
 };
 
 void TestAnswers::answerActsOnItsTarget_data()
@@ -239,8 +249,8 @@ void TestAnswers::answerActsOnItsTarget()
     }
     win.drain();
     engine().clearWrites();
-    const std::vector<sim::SlotRecord> slotsBefore = win.model->userSlots();
     const QString exported = win.dir->path() + "/exported.txt";
+    const QString exportedCurve = win.dir->path() + "/exported.csv";
     const QString filterFile = win.dir->path() + "/filters.txt";
     putFile(filterFile, kFilterText);
 
@@ -256,6 +266,11 @@ void TestAnswers::answerActsOnItsTarget()
         QVERIFY(rowinput::choose(*win.w, in().comboBox_PEQMode, 0));
     } else if (name == "import question") {
         answers.file(filterFile).button("Yes").meanwhile(meanwhile);
+        trigger(in().menu_Import, "Import Filters");
+    } else if (name == "import file dialog") {
+        answers.file(filterFile).meanwhile(meanwhile);
+        if (acts) // the question follows only a file that still counts
+            answers.button("Yes");
         trigger(in().menu_Import, "Import Filters");
     } else if (name == "overwrite chooser") {
         answers.button("config 2").meanwhile(meanwhile);
@@ -278,6 +293,8 @@ void TestAnswers::answerActsOnItsTarget()
         win.rightClick(win.button(1));
     } else if (name == "local menu store") {
         answers.menuItem("Store to device").meanwhile(meanwhile);
+        if (c == Change::Unplug) // the store itself finds no unit
+            answers.button("OK");
         win.rightClick(win.button(1));
         // On a unit with room the store goes on in a name edit.
         if (CustomLineEdit* edit = win.ws->deviceNameEdit())
@@ -288,6 +305,9 @@ void TestAnswers::answerActsOnItsTarget()
     } else if (name == "export filters") {
         answers.file(exported).meanwhile(meanwhile);
         trigger(in().menu_Export, "Export filters");
+    } else if (name == "export filter FR") {
+        answers.file(exportedCurve).meanwhile(meanwhile);
+        trigger(in().menu_Export, "Export filter FR");
     } else {
         if (name == "store name edit") {
             answers.menuItem("Store to device");
@@ -312,6 +332,13 @@ void TestAnswers::answerActsOnItsTarget()
     QCOMPARE(answers.pending(), 0);
     // One click, one question: no box beyond the ones answered.
     QCOMPARE(answers.failures, QStringList());
+    // A modal step whose preset went closed itself before it was answered.
+    if (!s.nameEdit) {
+        int closed = 0;
+        for (const ModalAnswers::Shown& shown : answers.shown)
+            closed += shown.closedUnanswered ? 1 : 0;
+        QCOMPARE(closed, acts ? 0 : 1);
+    }
     if (engine().plugged())
         win.drain();
 
@@ -325,6 +352,7 @@ void TestAnswers::answerActsOnItsTarget()
         QCOMPARE(uploads, 0);
         QVERIFY(!filesChanged);
         QVERIFY(!QFile::exists(exported));
+        QVERIFY(!QFile::exists(exportedCurve));
         // The box shows the mode of what is selected now.
         QCOMPARE(in().checkBox_channel->isVisibleTo(win.w.get()),
             in().comboBox_PEQMode->currentText() == QLatin1String("L/R"));
@@ -337,32 +365,41 @@ void TestAnswers::answerActsOnItsTarget()
     } else if (name == "discard question, local preset") {
         QVERIFY(filesChanged);
         QCOMPARE(getConfig(selectedRadioIndex), 0);
-        QCOMPARE(uploads, 1);
-    } else if (name == "import question") {
+        QCOMPARE(uploads, engine().plugged() ? 1 : 0);
+    } else if (name == "import question" || name == "import file dialog") {
         QCOMPARE(EQ[1]->center_frequency, 1234);
         QCOMPARE(uploads, 1);
     } else if (name == "overwrite chooser") {
-        QCOMPARE(frames.first(), QStringLiteral("1119 d1"));
+        // The slot left is saved before the device is told where the set goes.
+        QVERIFY(frames.size() >= 3);
+        QCOMPARE(frames.mid(0, 3), QStringList({ "110f d0", "1110 x74", "1119 d1" }));
         QCOMPARE(selectedRadioIndex, 101);
     } else if (name == "slot rename dialog") {
+        QVERIFY(!frames.isEmpty());
         QCOMPARE(frames.first(), QStringLiteral("110c d0"));
         QCOMPARE(QString::fromStdString(win.model->userSlots()[0].name), QStringLiteral("Mine"));
     } else if (name == "slot menu delete") {
         QVERIFY(frames.contains("110a d0"));
-        QCOMPARE(win.model->userSlots().size(), slotsBefore.size() - 1);
+        QCOMPARE(win.model->userSlots().size(), m_slotsAfterChange - 1);
     } else if (name == "local menu delete" || name == "local rename dialog") {
         QVERIFY(filesChanged);
         QCOMPARE(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")).contains("Mine"),
             name == "local rename dialog");
+    } else if (name == "local menu store" && !engine().plugged()) {
+        QCOMPARE(frames, QStringList());
+        QVERIFY(!answers.shown.isEmpty());
+        QCOMPARE(answers.shown.last().text, QStringLiteral("Machine not connected"));
     } else if (name == "local menu store" || name == "store name edit"
         || name == "slot add name edit") {
         QCOMPARE(frames.filter(QRegularExpression("^110b x")).size(), 1);
-        QCOMPARE(win.model->userSlots().size(), slotsBefore.size() + 1);
+        QCOMPARE(win.model->userSlots().size(), m_slotsAfterChange + 1);
     } else if (name == "row menu clear all") {
         QCOMPARE(uploads, 1);
         QCOMPARE(EQ[1]->status, 0);
     } else if (name == "export filters") {
         QVERIFY(QFile::exists(exported));
+    } else if (name == "export filter FR") {
+        QVERIFY(QFile::exists(exportedCurve));
     } else if (name == "local add name edit") {
         QVERIFY(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")).contains("Named"));
     }
@@ -397,6 +434,40 @@ void TestAnswers::oneClickOneQuestion()
     QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
     QVERIFY(!in().checkBox_channel->isVisibleTo(win.w.get()));
     QCOMPARE(maskFrames(), QStringList({ "1112 d0" }));
+}
+
+// The discard question of a left/right slot is open when the unit goes and
+// a one-set unit comes: the box closes at the loss, unanswered, and the
+// one-set unit shows as it does without the box: one set, a preamp typed
+// goes to both channels.
+void TestAnswers::closedBoxLeavesNoPictureOfTheLostUnit()
+{
+    QVERIFY(win.prepareFresh({ "Default" }, "0:0\n"));
+    QVERIFY(win.reopen());
+    win.plug(firstUnit());
+    QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
+    ModalAnswers answers;
+    answers.button("OK").meanwhile([this] {
+        win.unplug();
+        win.plug(sim::modelASheet());
+    });
+    QVERIFY(rowinput::choose(*win.w, in().comboBox_PEQMode, 0));
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(answers.failures, QStringList());
+    QVERIFY(!answers.shown.isEmpty());
+    QVERIFY(answers.shown.first().closedUnanswered);
+    win.drain();
+    QVERIFY(!in().checkBox_channel->isVisibleTo(win.w.get()));
+    engine().clearWrites();
+    rowinput::typeInto(*win.w, in().ui->gbox1_lineEdit, "-3");
+    win.drain();
+    QStringList preamp;
+    for (const sim::Frame& f : engine().writtenFrames())
+        if ((f.command & 0xFF00) == 0x9C00)
+            preamp << QString::number(f.command, 16);
+    QVERIFY(preamp.contains("9c01"));
+    QVERIFY(preamp.contains("9c03"));
 }
 
 QTEST_MAIN(TestAnswers)

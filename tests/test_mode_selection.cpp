@@ -26,17 +26,6 @@
 
 using namespace wsfix;
 
-namespace {
-
-// Band 1's gain of local preset `index` in a preset file (right or left).
-double fileGain(const QString& path, int index)
-{
-    const QJsonArray presets = QJsonDocument::fromJson(fileBytes(path)).array();
-    return presets.at(index).toObject().value("eq_1").toString().section(' ', 3, 3).toDouble();
-}
-
-} // namespace
-
 class TestModeSelection : public QObject
 {
     Q_OBJECT
@@ -393,6 +382,7 @@ void TestModeSelection::modeBelongsToItsPreset_data()
     QTest::newRow("store of an L/R preset while an L+R one is selected") << "store";
     QTest::newRow("overwrite from a slot") << "overwrite from slot";
     QTest::newRow("overwrite from an L/R local preset") << "overwrite from local";
+    QTest::newRow("L/R preset stored over a slot while an L+R one is selected") << "store over";
 }
 
 void TestModeSelection::modeBelongsToItsPreset()
@@ -466,25 +456,40 @@ void TestModeSelection::modeBelongsToItsPreset()
         return;
     }
     // A full three-slot unit, every slot "L+R": slot 0 selected (or local P1,
-    // kept "L/R"), "+" and "config 3".
-    const bool fromLocal = road == "overwrite from local";
+    // kept "L/R"), "+" and "config 3"; or P1 stored there while "L+R"
+    // Default is selected.
+    const bool stored = road == "store over";
+    const bool fromLocal = road == "overwrite from local" || stored;
     QVERIFY(win.prepareFresh({ "Default", "P1" }, "0:0\n1:1\n"));
     QVERIFY(win.reopen());
     win.plug(sim::mirel1Sheet());
-    if (fromLocal)
+    if (road == "overwrite from local")
         clickPreset(1);
-    const QString before = in().comboBox_PEQMode->currentText();
-    QCOMPARE(before, fromLocal ? QStringLiteral("L/R") : QStringLiteral("L+R"));
+    else if (stored)
+        clickPreset(0);
+    QCOMPARE(in().comboBox_PEQMode->currentText(),
+        road == "overwrite from local" ? QStringLiteral("L/R") : QStringLiteral("L+R"));
     engine().clearWrites();
-    answers.button("config 3");
-    QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+    if (stored) {
+        answers.menuItem("Store to device").button("config 3");
+        win.rightClick(win.button(1));
+    } else {
+        answers.button("config 3");
+        QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+    }
     QCoreApplication::processEvents();
     // The slot the edits now reach is the one shown selected, in the
     // source's mode.
     QCOMPARE(selectedRadioIndex, 102);
     QVERIFY(win.button(102)->isChecked());
     QCOMPARE(EQ[1], Device_CB_data[2]->eq[1]);
-    QCOMPARE(in().comboBox_PEQMode->currentText(), before);
+    QCOMPARE(in().comboBox_PEQMode->currentText(),
+        fromLocal ? QStringLiteral("L/R") : QStringLiteral("L+R"));
+    if (stored) { // the slot's bit is set, and no other
+        const QStringList masks = maskFrames();
+        QVERIFY(!masks.isEmpty());
+        QCOMPARE(masks.filter("1112 d4").size(), masks.size());
+    }
     QCOMPARE(send_ui_biao, fromLocal ? 4u : 0u);
     // A gain typed now lands in slot 2 and nowhere else.
     const double leftBefore = fromLocal ? CB_data[1]->eq[1]->gain : Device_CB_data[0]->eq[1]->gain;

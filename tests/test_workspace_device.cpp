@@ -146,6 +146,8 @@ private slots:
     void deleteSlot();
     void deleteRefusals();
     void saveOfSlotLeftBeforeDelete();
+    void presetLeftIsSavedFirst_data();
+    void presetLeftIsSavedFirst();
     void renamedSlotLockFollowsName();
     void deferredUploadStaysWithConnection();
     void oneNameEditAtATime();
@@ -640,8 +642,9 @@ void TestWorkspaceDevice::overwrite()
     answers.button("config 2");
     QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
     QCOMPARE(answers.shown.last().title, QStringLiteral("Quorvel"));
-    // Slot 0, left for slot 1, is saved as every slot left is.
-    QCOMPARE(frameSummary(), QStringList({ "1119 d1", "110f d0", "1110 x74" }));
+    // Slot 0, left for slot 1, is saved as every slot left is: before
+    // 0x1119, after which the device takes what comes as slot 1's set.
+    QCOMPARE(frameSummary(), QStringList({ "110f d0", "1110 x74", "1119 d1" }));
     QCOMPARE(Device_CB_data[1]->eq[4]->gain, 3.5);
     QCOMPARE(Device_CB_data[1]->config_name, QStringLiteral("Bright"));
     QCOMPARE(win.button(101)->text(), QStringLiteral("EQ2:Bright"));
@@ -667,7 +670,7 @@ void TestWorkspaceDevice::overwrite()
     // The store road writes the chosen local preset.
     answers.menuItem("Store to device").button("config 3");
     win.rightClick(win.button(1));
-    QCOMPARE(frameSummary(), QStringList({ "1119 d2", "110f d1", "1110 x74" }));
+    QCOMPARE(frameSummary(), QStringList({ "110f d1", "1110 x74", "1119 d2" }));
     QCOMPARE(selectedRadioIndex, 102);
     QCOMPARE(Device_CB_data[2]->eq[1]->gain, 2.0);
     QCOMPARE(Device_CB_data_R[2]->eq[1]->gain, -2.0);
@@ -1315,6 +1318,83 @@ void TestWorkspaceDevice::saveOfSlotLeftBeforeDelete()
     const std::vector<sim::SlotRecord> held = win.model->userSlots();
     QCOMPARE(QString::fromStdString(held[2].name), QStringLiteral("Club"));
     QCOMPARE(held[2].left.bands[0].gainTenths, 40);
+}
+
+// A preset left for a slot of the device's own list is saved 500 ms later.
+// Within them, whatever reads the preset files back or ends the program runs
+// that save first, with the values the preset held when it was left.
+void TestWorkspaceDevice::presetLeftIsSavedFirst_data()
+{
+    QTest::addColumn<bool>("slotLeft"); // slot "Jazz" left, else local "P2"
+    QTest::addColumn<QString>("then");
+    QTest::newRow("local left, local deleted") << false << "local delete";
+    QTest::newRow("local left, local added") << false << "local add";
+    QTest::newRow("local left, filters imported as a new preset") << false << "import";
+    QTest::newRow("local left, quit") << false << "quit";
+    QTest::newRow("slot left, quit") << true << "quit";
+}
+
+void TestWorkspaceDevice::presetLeftIsSavedFirst()
+{
+    QFETCH(bool, slotLeft);
+    QFETCH(QString, then);
+    QVERIFY(win.open({ "Default", "P1", "P2" }));
+    win.plug(sim::fiveSlotSheet()); // plain style: the listed slots save what is left later
+    win.button(slotLeft ? 102 : 2)->click();
+    QCoreApplication::processEvents();
+    EQ[1]->gain = -7.0;
+    win.button(slotLeft ? 100 : 101)->click();
+    QCoreApplication::processEvents();
+    const QString filters = win.dir->path() + "/filters.txt";
+    putFile(filters, "Preamp: -4 dB\nFilter 1: ON PK Fc 1234 Hz Gain 3 dB Q 2\n");
+    ModalAnswers answers;
+    int leftAt = 2; // P2's place in the files afterwards
+    if (then == "local delete") {
+        answers.menuItem("Delete");
+        win.rightClick(win.button(1));
+        leftAt = 1;
+    } else if (then == "local add") {
+        QTest::mouseClick(win.ws->ui->PButton_Add, Qt::LeftButton);
+        QVERIFY(win.ws->localNameEdit());
+        win.finishEdit(win.ws->localNameEdit(), "Added");
+    } else if (then == "import") {
+        win.button(0)->click(); // a local preset: the import makes a local one
+        QCoreApplication::processEvents();
+        answers.file(filters).button("New Configuration");
+        for (QAction* a : internals(*win.w).menu_Import->actions())
+            if (a->text() == "Import Filters")
+                a->trigger();
+        QVERIFY(win.ws->localNameEdit());
+        win.finishEdit(win.ws->localNameEdit(), "Imported");
+    } else {
+        win.w->onAboutToQuit();
+    }
+    QCOMPARE(answers.pending(), 0);
+    if (slotLeft) {
+        const std::vector<sim::Frame> frames = engine().writtenFrames();
+        const auto at = [&frames](uint32_t command, int32_t data) {
+            for (size_t i = 0; i < frames.size(); ++i)
+                if (frames[i].command == command && frames[i].data == data)
+                    return int(i);
+            return -1;
+        };
+        QVERIFY(at(0x110F, 2) >= 0);
+        QVERIFY(at(0x1111, 1) > at(0x110F, 2));
+        bool saved = false;
+        for (const sim::SlotRecord& r : win.model->userSlots())
+            saved = saved || (r.name == "Jazz" && r.left.bands[0].gainTenths == -70);
+        QVERIFY(saved);
+    } else {
+        const QString file = win.path("Workspace_Config/EQ_config.QVconfig");
+        QCOMPARE(fileGain(file, leftAt), -7.0);
+        QCOMPARE(CB_data[leftAt]->eq[1]->gain, -7.0);
+    }
+    if (then == "quit") {
+        // The quit ended the link threads: the device goes as after them.
+        engine().unplug();
+        connect_thread->running = true;
+        win.w->deal_HidDeviceDisconnected();
+    }
 }
 
 // The factory-preset lock reads the selected slot's name: a rename of the

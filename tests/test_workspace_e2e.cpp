@@ -267,8 +267,9 @@ void TestWorkspaceE2e::overwriteFollowsAsUpload()
     answers.button("config 2");
     QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
     // Edits now go to slot 1: it becomes the selection, and slot 0, left,
-    // keeps its edits as every slot left does.
-    QCOMPARE(frameSummary(), QStringList({ "1119 d1", "110f d0", "1110 x74" }));
+    // keeps its edits as every slot left does; it is saved before 0x1119,
+    // after which the device takes what comes as slot 1's set.
+    QCOMPARE(frameSummary(), QStringList({ "110f d0", "1110 x74", "1119 d1" }));
     QCOMPARE(selectedRadioIndex, 101);
     QVERIFY(win.ws->findChild<QRadioButton*>(QStringLiteral("RadioButton_101"))->isChecked());
     // The upload brackets the set with 0x9E01 1 ... 0x9E01 0.

@@ -155,6 +155,7 @@ void endConnectionState()
     old_name = QStringLiteral("different");
     // A new number: what was selected so far was selected with the lost device.
     ++connection_number;
+    closeVoidSteps();
 }
 
 void DeviceSession::send(uint32_t cmd, int32_t data, FrameRule rule)

@@ -28,6 +28,7 @@
 #include "widgets/message_box.h"
 #include "widgets/modal_seam.h"
 #include "widgets/shared_style.h"
+#include "workspace/workspace.h"
 #include "workspace/workspace_state.h"
 
 namespace {
@@ -157,6 +158,9 @@ void MainWindow::do_cmd_S(qv_hid_new::CustomHidFrameInfo chfi) { deviceSession()
 
 void MainWindow::onAboutToQuit()
 {
+    // A preset left a moment ago is saved before the selected one and the
+    // last frame.
+    ui->widget->runPendingSaves();
     deviceSession().aboutToQuit();
     // The worker threads touch the device handle and post to this window:
     // end and join them before the window and the globals go away.

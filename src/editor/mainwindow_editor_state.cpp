@@ -465,15 +465,16 @@ void MainWindow::onComboxSelect(int index)
         return;
     }
     const QScopedValueRollback<bool> asking(m_askingDiscard, true);
-    const AnswerTarget asked = selectionTarget();
+    const WaitingStep asked(selectionTarget(), modal::closer());
     Ret = askDiscardRight();
     // The box ran an event loop: the device may have switched its slot, or
-    // been swapped, meanwhile. The answer is for the preset it was asked
-    // about; for any other nothing is done, and the box shows the mode of
-    // what is selected now.
-    if (!stillTarget(asked)) {
+    // been swapped, meanwhile, and the box closed then. The answer is for
+    // the preset it was asked about; for any other nothing is done, and the
+    // mode box shows the mode of what is selected now.
+    if (!asked.holds()) {
         Ret = kAnswerTakenCancel;
-        const int shown = ui_biaozhi != 0 ? 1 : 0;
+        // A unit that keeps one set per preset shows no split mode.
+        const int shown = ui_biaozhi != 0 && keepsStoredSplitMode(channelModeState()) ? 1 : 0;
         if (comboBox_PEQMode->currentIndex() != shown)
             setModeByDevice(shown);
         return;
@@ -752,13 +753,13 @@ void MainWindow::showRowMenu(int record, const QPoint& globalPos)
         english ? QStringLiteral("Clear all filters") : QStringLiteral("清除全部滤波数据"));
     menu.setStyleSheet(QString::fromUtf8(kRowMenuSheet));
     // What the menu clears is the set of the preset it was opened on.
-    const AnswerTarget asked = selectionTarget();
-    connect(one, &QAction::triggered, this, [this, record, asked] {
-        if (stillTarget(asked))
+    const WaitingStep asked(selectionTarget(), modal::closer());
+    connect(one, &QAction::triggered, this, [this, record, &asked] {
+        if (asked.holds())
             Refresh_selected_data(record);
     });
-    connect(all, &QAction::triggered, this, [this, asked] {
-        if (stillTarget(asked))
+    connect(all, &QAction::triggered, this, [this, &asked] {
+        if (asked.holds())
             Refresh_all_data();
     });
     modal::exec(menu, globalPos);

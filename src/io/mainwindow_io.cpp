@@ -396,16 +396,16 @@ void MainWindow::deal_On_triggered2(QAction* action)
     const QString text = action->text();
     // What is exported is the preset shown when the user asked: a device
     // that switched its slot meanwhile gets no file of another preset.
-    const AnswerTarget asked = selectionTarget();
+    const WaitingStep asked(selectionTarget(), modal::closer());
     if (text == "Export filter FR" || text == "导出频响曲线") {
         // The combined response as the chart draws it: with the preamp of
         // the plotted set while that preamp is on.
         const QString path = save_csv_file();
-        if (stillTarget(asked))
+        if (asked.holds())
             exportToCSV(path, freqs1.data(), int(kGridSize), combined_fr, gain_value);
     } else if (text == "Export filters" || text == "导出滤波参数") {
         const QString path = save_txt_file();
-        if (!stillTarget(asked))
+        if (!asked.holds())
             return;
         if (editedSet() == EQ_R)
             exportToTXT2(path, EQ_R);
@@ -489,9 +489,9 @@ void MainWindow::importFilters()
     }
     // The file dialog and the question wait for the user: the answer is for
     // the preset they were opened on, in this connection.
-    const AnswerTarget asked = selectionTarget();
+    const WaitingStep asked(selectionTarget(), modal::closer());
     Parameter_Path = get_txt_file();
-    if (Parameter_Path.isEmpty() || !stillTarget(asked))
+    if (Parameter_Path.isEmpty() || !asked.holds())
         return;
 
     QMessageBox box(this);
@@ -500,7 +500,7 @@ void MainWindow::importFilters()
             { QMessageBox::Cancel, t.cancel } },
         Qt::RightToLeft);
     modal::exec(box);
-    if (!stillTarget(asked))
+    if (!asked.holds())
         return;
 
     const QAbstractButton* clicked = box.clickedButton();

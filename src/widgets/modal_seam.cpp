@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <vector>
 
 #include "widgets/message_box.h"
 
@@ -21,6 +22,49 @@ namespace modal {
 
 namespace {
 Answerer* g_answerer = nullptr;
+
+// A modal of the seam while it waits for its answer. `widget` is null for a
+// file dialog answered by an answerer, which shows none.
+struct Open
+{
+    QPointer<QWidget> widget;
+    bool closed = false;
+};
+std::vector<Open*> g_open;
+
+// Registers a modal for the span of its exec.
+class Opened
+{
+public:
+    explicit Opened(QWidget* widget)
+    {
+        m_open.widget = widget;
+        g_open.push_back(&m_open);
+    }
+    ~Opened() { std::erase(g_open, &m_open); }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+    bool closed() const { return m_open.closed; }
+
+private:
+    Open m_open;
+};
+
+void closeFrom(size_t depth)
+{
+    const std::vector<Open*> open(
+        g_open.begin() + qsizetype(std::min(depth, g_open.size())), g_open.end());
+    for (Open* o : open) {
+        o->closed = true;
+        QWidget* w = o->widget;
+        if (!w || !w->isVisible())
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
+}
 
 // Qt's save dialog adds its default suffix only to a name without a dot, and
 // after any blanks that end it ("a " becomes "a .txt"), and asks whether to
@@ -112,11 +156,24 @@ QString runFileDialog(FileKind kind, QWidget* parent, const QString& caption, co
         dialog->winId(); // the dialog's window, to be given its parent
         dialog->windowHandle()->setTransientParent(over);
     }
-    if (dialog->exec() != QDialog::Accepted)
+    const Opened opened(dialog.get());
+    if (dialog->exec() != QDialog::Accepted || opened.closed())
         return {};
     if (kind == FileKind::Save)
         return static_cast<SaveDialog&>(*dialog).written();
     return dialog->selectedFiles().value(0);
+}
+
+// The path picked in a file dialog, or empty: an answerer's where one is
+// installed.
+QString answeredFile(FileKind kind, QWidget* parent, const QString& caption, const QString& dir,
+    const QString& filter)
+{
+    if (!g_answerer)
+        return runFileDialog(kind, parent, caption, dir, filter);
+    const Opened opened(nullptr);
+    const QString path = g_answerer->answerFile(kind, caption, dir, filter);
+    return opened.closed() ? QString() : path;
 }
 
 } // namespace
@@ -125,10 +182,20 @@ void setAnswerer(Answerer* answerer) { g_answerer = answerer; }
 
 Answerer* answerer() { return g_answerer; }
 
+std::function<void()> closer()
+{
+    return [depth = g_open.size()] { closeFrom(depth); };
+}
+
+bool answeringClosed() { return !g_open.empty() && g_open.back()->closed; }
+
 int exec(QDialog& dialog)
 {
-    if (!g_answerer)
-        return dialog.exec();
+    const Opened opened(&dialog);
+    if (!g_answerer) {
+        const int result = dialog.exec();
+        return opened.closed() ? int(QDialog::Rejected) : result;
+    }
     // The answer runs once the dialog's own loop has started, so it meets the
     // dialog exactly as a user would: shown, modal, with its buttons live.
     Answerer* answering = g_answerer;
@@ -140,14 +207,20 @@ int exec(QDialog& dialog)
         if (shown && shown->isVisible())
             shown->reject();
     });
-    return dialog.exec();
+    const int result = dialog.exec();
+    return opened.closed() ? int(QDialog::Rejected) : result;
 }
 
 QAction* exec(QMenu& menu, const QPoint& globalPos)
 {
-    if (!g_answerer)
-        return menu.exec(globalPos);
+    const Opened opened(&menu);
+    if (!g_answerer) {
+        QAction* action = menu.exec(globalPos);
+        return opened.closed() ? nullptr : action;
+    }
     QAction* action = g_answerer->answerMenu(menu);
+    if (opened.closed())
+        return nullptr;
     if (action) {
         // What QMenu::exec does for a picked item; the menu passes the
         // action's triggered signal on as its own.
@@ -159,9 +232,7 @@ QAction* exec(QMenu& menu, const QPoint& globalPos)
 QString getOpenFileName(
     QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
 {
-    if (g_answerer)
-        return g_answerer->answerFile(FileKind::Open, caption, dir, filter);
-    return runFileDialog(FileKind::Open, parent, caption, dir, filter);
+    return answeredFile(FileKind::Open, parent, caption, dir, filter);
 }
 
 QString getSaveFileName(
@@ -170,19 +241,17 @@ QString getSaveFileName(
     const QString folder = saveFolder(dir);
     if (g_answerer) {
         const QString name = savedName(
-            g_answerer->answerFile(FileKind::Save, caption, folder, filter), filterSuffix(filter));
+            answeredFile(FileKind::Save, parent, caption, folder, filter), filterSuffix(filter));
         // The dialog accepts no folder and no name of blanks alone.
         const QFileInfo file(name);
         return file.isDir() || file.fileName().isEmpty() ? QString() : name;
     }
-    return runFileDialog(FileKind::Save, parent, caption, folder, filter);
+    return answeredFile(FileKind::Save, parent, caption, folder, filter);
 }
 
 QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& dir)
 {
-    if (g_answerer)
-        return g_answerer->answerFile(FileKind::Directory, caption, dir, QString());
-    return runFileDialog(FileKind::Directory, parent, caption, dir, QString());
+    return answeredFile(FileKind::Directory, parent, caption, dir, QString());
 }
 
 QString filterSuffix(const QString& filter)

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QDialog;
 class QMenu;
@@ -36,6 +38,15 @@ public:
 // Null (the default) shows the real dialogs.
 void setAnswerer(Answerer* answerer);
 Answerer* answerer();
+
+// A closer for what a step opens from now on: called, it closes every modal
+// of the seam opened since that is still waiting for its answer, as if
+// cancelled (a box or dialog rejected, a menu dismissed, a file dialog
+// cancelled). A modal already answered is left alone.
+std::function<void()> closer();
+// Whether the modal being answered now was closed so: an answerer gives it
+// no answer, as a user could not.
+bool answeringClosed();
 
 // QDialog::exec (message boxes included: clickedButton() works as usual).
 int exec(QDialog& dialog);

@@ -42,10 +42,12 @@ void PresetButton::openMenu(const QPoint& globalPos, const char* sheet)
     for (const MenuText& t : m_menuTexts)
         t.action->setText(en ? t.english : t.chinese);
     setSheetIfChanged(m_menu, QString::fromLatin1(sheet));
-    m_menuTarget = answerTargetOf(radioIndexOf(objectName()));
+    const WaitingStep step(answerTargetOf(radioIndexOf(objectName())), modal::closer());
+    m_menuStep = &step;
     m_menuRunning = true;
     modal::exec(*m_menu, globalPos);
     m_menuRunning = false;
+    m_menuStep = nullptr;
     if (m_disposed)
         deleteLater();
 }

@@ -43,11 +43,10 @@ protected:
     void openMenu(const QPoint& globalPos, const char* sheet);
     // Runs the button's name dialog: the name accepted, empty when none was.
     QString askName();
-    // The menu's preset (its own, under the number it had at the opening, in
-    // that connection, and still selected if it was) is what an answer may
-    // act on: a replug, a slot switch of the device or a delete meanwhile
-    // void the answer.
-    bool menuTargetHolds() const { return stillTarget(m_menuTarget); }
+    // The menu's preset (its own, under the number it had at the opening,
+    // still selected if it was, and for a slot in that connection) is what an
+    // answer may act on. Once it goes, the menu and whatever it opened close.
+    bool menuTargetHolds() const { return m_menuStep && m_menuStep->holds(); }
 
 private slots:
     void openDialog();
@@ -67,7 +66,7 @@ private:
     QMenu* m_menu;
     QVarLengthArray<MenuText, 3> m_menuTexts;
     QString m_pendingName;
-    AnswerTarget m_menuTarget;
+    const WaitingStep* m_menuStep = nullptr; // while the menu runs
     bool m_menuRunning = false;
     bool m_disposed = false;
 };

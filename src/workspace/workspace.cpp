@@ -311,7 +311,7 @@ void Workspace::Device_Radio_Init()
         return;
     }
     // A second announcement in one connection rebuilds the list.
-    deviceSlotsRenumbered();
+    deviceSlotsRenumbered(0);
     removeDeviceButtons(false);
     device_config_count = 0;
     device_config_count_R = 0;
@@ -383,7 +383,6 @@ void Workspace::Device_Radio_Clear()
     // connection's state (endConnectionState); the list goes here.
     removeDeviceButtons(false);
     removeDeviceButtons(true);
-    closeVoidNameEdits();
     ui->PButton_Add_2->setEnabled(true);
     emit workspace_mute(Silent_Sign);
 }
@@ -436,7 +435,6 @@ void Workspace::qiehuan_EQ_config_Device_Update(int index)
 void Workspace::moveSelection(int index)
 {
     ::moveSelection(index);
-    closeVoidNameEdits();
     emit selectionMoved();
 }
 

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include "device/preset_records.h"
 #include "workspace/workspace_state.h"
 
@@ -81,6 +83,12 @@ public:
     void EQ_config_Rename_Value_Init(QString name);
     // The buffer of the current layout as store frames.
     void EQ_config_Send();
+
+    // Runs the saves of presets left a moment ago that still wait, under the
+    // numbers they were taken with: whatever rereads the preset tables or
+    // ends the program calls it first, so no waiting save is lost or writes
+    // what a reread put in place of the edits.
+    void runPendingSaves();
 
     // Name edits open in the lists (null when none).
     CustomLineEdit* localNameEdit() const;
@@ -173,7 +181,6 @@ private:
     };
     void saveLeavingLater(int index, int32_t connection);
     void runPendingSave(quint64 id);
-    void runPendingSaves();
     void savePending(const PendingSave& save);
     QList<PendingSave> m_pendingSaves;
     quint64 m_lastSaveId = 0;
@@ -193,10 +200,15 @@ private:
     CustomLineEdit* openNameEdit(
         QVBoxLayout* list, const QString& text, const char* sheet, void (Workspace::*finish)());
     void openLocalNameEdit(const QString& prefix, void (Workspace::*finish)());
-    void closeNameEdit(QPointer<CustomLineEdit>& edit);
-    // An open name edit whose preset is no longer what it was opened for
-    // would add nothing: it goes at once instead of seeming to wait.
-    void closeVoidNameEdits();
+    // Takes the local (or the device) list's name edit away, if open, and
+    // enables its add button again.
+    void closeNameEdit(bool local);
+    // The step of a name edit just opened: an edit whose preset is no longer
+    // what it was opened for would add nothing, so it goes at once instead
+    // of seeming to wait.
+    void waitForName(bool local, const AnswerTarget& target);
+    // Whether the open name edit's preset is still what it was opened for.
+    bool nameEditHolds(bool local) const;
     void finishLocalEdit(bool import);
     bool deviceRoadMayStart(int localIndex, bool enableAddAfterChooser);
     bool deviceRoadStillOpen();
@@ -213,7 +225,7 @@ private:
     QPointer<CustomLineEdit> m_localEdit;
     QPointer<CustomLineEdit> m_deviceEdit;
     // What each open name edit was opened for.
-    AnswerTarget m_localEditTarget;
-    AnswerTarget m_deviceEditTarget;
+    std::unique_ptr<WaitingStep> m_localEditStep;
+    std::unique_ptr<WaitingStep> m_deviceEditStep;
     QList<QPointer<QAbstractButton>> m_factoryButtons;
 };

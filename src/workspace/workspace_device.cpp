@@ -207,7 +207,7 @@ void Workspace::Device_Index_Change(int slot)
         return;
     }
     runPendingSaves();
-    deviceSlotsRenumbered();
+    deviceSlotsRenumbered(slot);
     const int count = device_config_count;
     QList<CustomRadioButtonDevice*> later;
     for (int s = slot + 1; s < count; ++s)
@@ -243,7 +243,6 @@ void Workspace::Device_Index_Change(int slot)
     tem_flag = numberAfterRemoval(tem_flag, slot);
     current_name = keyAfterSlotRemoval(current_name, slot);
     old_name = keyAfterSlotRemoval(old_name, slot);
-    closeVoidNameEdits();
     if (preselectedRadioIndex >= 100)
         preselectedRadioIndex = 100 + numberAfterRemoval(preselectedRadioIndex - 100, slot);
     const int selected = selectedRadioIndex;
@@ -310,17 +309,23 @@ bool Workspace::deviceRoadStillOpen()
 void Workspace::overwriteSlot(int localIndex)
 {
     const bool local = localIndex >= 0;
-    // The answer is for what the chooser was opened for.
-    const AnswerTarget asked = local ? answerTargetOf(localIndex) : selectionTarget();
+    // The answer is for what the chooser was opened for, on this device.
+    const WaitingStep asked(
+        deviceTargetOf(local ? localIndex : selectedRadioIndex), modal::closer());
     dialog->setWindowTitle(QStringLiteral("Quorvel"));
     modal::exec(*dialog);
     const int k = dialog->selectedButton();
-    if (k < 0 || k > 2 || k >= device_config_count || !stillTarget(asked))
+    if (k < 0 || k > 2 || k >= device_config_count || !asked.holds())
         return;
     if (local && localIndex >= config_count)
         return;
     copyBands(local ? CB_data[localIndex]->eq : EQ, deviceSlot(k));
     copyBands(local ? CB_data_R[localIndex]->eq : EQ_R, deviceSlotR(k));
+    // The preset left is saved first, as on the select road: the device
+    // takes what follows 0x1119 as slot k's set.
+    const bool selects = deviceButton(k) && selectedRadioIndex != 100 + k;
+    if (selects)
+        saveLeaving(selectedRadioIndex);
     frameRoad().send(command::kOverwriteSlot, k);
     // The slot takes the mode of the set it now holds.
     if (isLeftRight()) {
@@ -330,7 +335,9 @@ void Workspace::overwriteSlot(int localIndex)
             emit send_ui_biaozhi2(k);
     }
     pointSetsAt(&deviceSlot(k), &deviceSlotR(k));
-    selectOverwrittenSlot(k);
+    if (selects)
+        selectOverwrittenSlot(k);
+    emitDeferred(&Workspace::radio_Change);
 }
 
 // Edits now change slot k: it is the preset shown as selected, with the
@@ -339,37 +346,31 @@ void Workspace::overwriteSlot(int localIndex)
 void Workspace::selectOverwrittenSlot(int slot)
 {
     CustomRadioButtonDevice* button = deviceButton(slot);
-    const int index = 100 + slot;
-    if (button && selectedRadioIndex != index) {
-        const int previous = selectedRadioIndex;
-        {
-            // Not its select road: that would switch the device once more,
-            // and in the numbered style reload without the upload.
-            const QSignalBlocker quiet(button);
-            button->setChecked(true);
-        }
-        moveSelection(index);
-        saveLeaving(previous);
-        announceSlot(slot, deviceSlot(slot).config_name);
+    {
+        // Not its select road: that would switch the device once more, and
+        // in the numbered style reload without the upload.
+        const QSignalBlocker quiet(button);
+        button->setChecked(true);
     }
-    emitDeferred(&Workspace::radio_Change);
+    moveSelection(100 + slot);
+    announceSlot(slot, deviceSlot(slot).config_name);
 }
 
 void Workspace::openDeviceNameEdit(
     const char* sheet, void (Workspace::*finish)(), const AnswerTarget& target)
 {
-    m_deviceEditTarget = target;
     ui->PButton_Add_2->setEnabled(false);
     m_deviceEdit = openNameEdit(ui->verticalLayout_2,
         QStringLiteral("DevConfig") + QString::number(device_config_count + 1), sheet, finish);
+    waitForName(false, target);
 }
 
 void Workspace::on_PButton_Add_2_clicked()
 {
     if (m_deviceEdit || !deviceRoadMayStart(-1, true))
         return;
-    openDeviceNameEdit(
-        WorkspaceSheet::nameEdit, &Workspace::finishDevicePresetNameEdit, selectionTarget());
+    openDeviceNameEdit(WorkspaceSheet::nameEdit, &Workspace::finishDevicePresetNameEdit,
+        deviceTargetOf(selectedRadioIndex));
 }
 
 void Workspace::daorutianjia2()
@@ -377,7 +378,7 @@ void Workspace::daorutianjia2()
     if (m_deviceEdit || !deviceRoadMayStart(-1, true))
         return;
     openDeviceNameEdit(WorkspaceSheet::importNameEdit, &Workspace::finishImportDevicePresetNameEdit,
-        selectionTarget());
+        deviceTargetOf(selectedRadioIndex));
 }
 
 void Workspace::Device_Radio_Config_Input(int index)
@@ -387,7 +388,7 @@ void Workspace::Device_Radio_Config_Input(int index)
     // The mark changes when the new slot is selected: a store that is
     // cancelled leaves the selection, and the mark, as they were.
     openDeviceNameEdit(
-        WorkspaceSheet::nameEdit, &Workspace::finishStoreToDeviceNameEdit, answerTargetOf(index));
+        WorkspaceSheet::nameEdit, &Workspace::finishStoreToDeviceNameEdit, deviceTargetOf(index));
 }
 
 QString Workspace::distinctDeviceName(const QString& name) const
@@ -414,10 +415,10 @@ void Workspace::finishDeviceEdit(bool import)
         name = QStringLiteral("DevConfig") + QString::number(device_config_count + 1);
         m_deviceEdit->setText(name);
     }
-    closeNameEdit(m_deviceEdit);
-    ui->PButton_Add_2->setEnabled(true);
+    const bool holds = nameEditHolds(false);
+    closeNameEdit(false);
     // The new slot copies the edited set: of the preset the edit was opened on.
-    if (!stillTarget(m_deviceEditTarget) || !deviceRoadStillOpen())
+    if (!holds || !deviceRoadStillOpen())
         return;
     name = distinctDeviceName(name);
     const int slot = device_config_count;
@@ -442,12 +443,12 @@ void Workspace::finishStoreToDeviceNameEdit()
         return;
     disconnect(m_deviceEdit, nullptr, this, nullptr);
     QString name = m_deviceEdit->text();
-    const int local = m_deviceEditTarget.index; // the preset the store edit was opened for
-    closeNameEdit(m_deviceEdit);
-    ui->PButton_Add_2->setEnabled(true);
-    // A delete may have given the local preset's number to another.
-    if (name.isEmpty() || !stillTarget(m_deviceEditTarget) || !deviceRoadStillOpen() || local < 0
-        || local >= config_count)
+    // The preset the store edit was opened for; a delete may have given its
+    // number to another.
+    const int local = m_deviceEditStep ? m_deviceEditStep->target().index : -1;
+    const bool holds = nameEditHolds(false);
+    closeNameEdit(false);
+    if (name.isEmpty() || !holds || !deviceRoadStillOpen() || local < 0 || local >= config_count)
         return;
     name = distinctDeviceName(name);
     // The new slot takes the stored preset's own mode.

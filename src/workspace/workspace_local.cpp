@@ -123,20 +123,11 @@ CustomLineEdit* Workspace::openNameEdit(
     return edit;
 }
 
-void Workspace::closeVoidNameEdits()
+void Workspace::closeNameEdit(bool local)
 {
-    if (m_localEdit && !stillTarget(m_localEditTarget)) {
-        closeNameEdit(m_localEdit);
-        ui->PButton_Add->setEnabled(true);
-    }
-    if (m_deviceEdit && !stillTarget(m_deviceEditTarget)) {
-        closeNameEdit(m_deviceEdit);
-        ui->PButton_Add_2->setEnabled(true);
-    }
-}
-
-void Workspace::closeNameEdit(QPointer<CustomLineEdit>& edit)
-{
+    QPointer<CustomLineEdit>& edit = local ? m_localEdit : m_deviceEdit;
+    (local ? m_localEditStep : m_deviceEditStep).reset();
+    (local ? ui->PButton_Add : ui->PButton_Add_2)->setEnabled(true);
     if (!edit)
         return;
     // Hiding it moves the focus, which would finish the edit a second time.
@@ -146,6 +137,18 @@ void Workspace::closeNameEdit(QPointer<CustomLineEdit>& edit)
     edit->hide();
     edit->deleteLater();
     edit = nullptr;
+}
+
+void Workspace::waitForName(bool local, const AnswerTarget& target)
+{
+    (local ? m_localEditStep : m_deviceEditStep)
+        = std::make_unique<WaitingStep>(target, [this, local] { closeNameEdit(local); });
+}
+
+bool Workspace::nameEditHolds(bool local) const
+{
+    const std::unique_ptr<WaitingStep>& step = local ? m_localEditStep : m_deviceEditStep;
+    return step && step->holds();
 }
 
 // The add and import roads: save the preset being left, then a name edit
@@ -160,11 +163,11 @@ void Workspace::openLocalNameEdit(const QString& prefix, void (Workspace::*finis
         return;
     }
     saveLeaving(selectedRadioIndex);
-    // The new preset copies the edited set: of the preset selected now.
-    m_localEditTarget = selectionTarget();
     ui->PButton_Add->setEnabled(false);
     m_localEdit = openNameEdit(ui->verticalLayout, prefix + QString::number(config_count),
         WorkspaceSheet::nameEdit, finish);
+    // The new preset copies the edited set: of the preset selected now.
+    waitForName(true, selectionTarget());
 }
 
 void Workspace::on_PButton_Add_clicked()
@@ -188,20 +191,21 @@ void Workspace::finishLocalEdit(bool import)
     disconnect(m_localEdit, nullptr, this, nullptr);
     QString name = m_localEdit->text();
     if (name.isEmpty() && import) {
-        closeNameEdit(m_localEdit);
-        ui->PButton_Add->setEnabled(true);
+        closeNameEdit(true);
         return;
     }
     if (name.isEmpty()) {
         name = QStringLiteral("Config") + QString::number(config_count);
         m_localEdit->setText(name);
     }
-    closeNameEdit(m_localEdit);
-    ui->PButton_Add->setEnabled(true);
-    if (!stillTarget(m_localEditTarget))
+    const bool holds = nameEditHolds(true);
+    closeNameEdit(true);
+    if (!holds)
         return;
-    // Adding reloads the tables from the files: keep the edits of the
-    // selected preset first, also those made while the name was typed.
+    // Adding reloads the tables from the files: keep the edits of a preset
+    // left a moment ago and of the selected one first, also those made while
+    // the name was typed.
+    runPendingSaves();
     if (selectedRadioIndex < config_count)
         savePresetFiles(selectedRadioIndex);
     // The files keep names with "&" doubled; the button shows them single.
@@ -243,7 +247,7 @@ void Workspace::Radio_Config_Change(int index)
     // Removing reloads the tables from the files: keep the edits of the
     // selected preset first, and of one left a moment ago.
     runPendingSaves();
-    localPresetsRenumbered();
+    localPresetsRenumbered(index);
     const int selected = selectedRadioIndex;
     if (selected < config_count)
         savePresetFiles(selected);
@@ -263,7 +267,6 @@ void Workspace::Radio_Config_Change(int index)
     old_name = keyAfterLocalRemoval(old_name, index);
     // The key of the stored mode follows its preset as well.
     index_biaozhi = numberAfterRemoval(index_biaozhi, index);
-    closeVoidNameEdits();
     if (preselectedRadioIndex < 100)
         preselectedRadioIndex = numberAfterRemoval(preselectedRadioIndex, index);
 

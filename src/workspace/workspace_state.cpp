@@ -7,6 +7,8 @@
 #include "editor/editor_state.h"
 #include "store/presets.h"
 
+#include <vector>
+
 int32_t selectedRadioIndex = 0;
 int32_t preselectedRadioIndex = 0;
 int32_t selectedConnection = 0;
@@ -16,12 +18,37 @@ int32_t device_config_count_R = 0;
 
 namespace {
 uint32_t selectionCount = 0;
-uint32_t localNumbering = 0;
-uint32_t slotNumbering = 0;
 
-uint32_t numberingOf(int index)
+// Each renumbering of a list, by the lowest number it moved.
+struct Renumberings
 {
-    return index >= kLocalPresetCapacity ? slotNumbering : localNumbering;
+    std::vector<int> from;
+    uint32_t count() const { return uint32_t(from.size()); }
+    // Renumbering `since` and later left `number` where it was.
+    bool kept(int number, uint32_t since) const
+    {
+        for (size_t k = since; k < from.size(); ++k)
+            if (from[k] <= number)
+                return false;
+        return true;
+    }
+};
+Renumberings localNumbering;
+Renumberings slotNumbering;
+
+bool isLocal(int index) { return index < kLocalPresetCapacity; }
+
+const Renumberings& numberingOf(int index)
+{
+    return isLocal(index) ? localNumbering : slotNumbering;
+}
+
+int numberIn(int index) { return isLocal(index) ? index : index - kLocalPresetCapacity; }
+
+std::vector<WaitingStep*>& openSteps()
+{
+    static std::vector<WaitingStep*> steps;
+    return steps;
 }
 } // namespace
 
@@ -38,6 +65,7 @@ void moveSelection(int index)
         morendevice_name = deviceSlot(slot).config_name;
     else
         index_biaozhi = index;
+    closeVoidSteps();
 }
 
 int selectedDeviceSlot()
@@ -57,26 +85,67 @@ AnswerTarget answerTargetOf(int index)
     AnswerTarget t;
     t.index = index;
     t.connection = connection_number;
-    t.numbering = numberingOf(index);
+    t.numbering = numberingOf(index).count();
     t.selected = index == selectedRadioIndex;
     t.selection = selectionCount;
+    t.onDevice = !isLocal(index);
     return t;
 }
 
 AnswerTarget selectionTarget() { return answerTargetOf(selectedRadioIndex); }
 
+AnswerTarget deviceTargetOf(int index)
+{
+    AnswerTarget t = answerTargetOf(index);
+    t.onDevice = true;
+    return t;
+}
+
 bool stillTarget(const AnswerTarget& target)
 {
-    if (target.index < 0 || target.connection != connection_number
-        || target.numbering != numberingOf(target.index))
+    if (target.index < 0 || (target.onDevice && target.connection != connection_number)
+        || !numberingOf(target.index).kept(numberIn(target.index), target.numbering))
         return false;
     return !target.selected
         || (selectionCount == target.selection && selectedRadioIndex == target.index);
 }
 
-void localPresetsRenumbered() { ++localNumbering; }
+void localPresetsRenumbered(int from)
+{
+    localNumbering.from.push_back(from);
+    closeVoidSteps();
+}
 
-void deviceSlotsRenumbered() { ++slotNumbering; }
+void deviceSlotsRenumbered(int from)
+{
+    slotNumbering.from.push_back(from);
+    closeVoidSteps();
+}
+
+WaitingStep::WaitingStep(const AnswerTarget& target, std::function<void()> close)
+    : m_target(target)
+    , m_close(std::move(close))
+{
+    openSteps().push_back(this);
+}
+
+WaitingStep::~WaitingStep() { std::erase(openSteps(), this); }
+
+void closeVoidSteps()
+{
+    // A step is closed once, and may be destroyed by its own closing: each
+    // leaves the list first and is closed through a copy of its closer.
+    std::vector<std::function<void()>> closing;
+    std::erase_if(openSteps(), [&closing](WaitingStep* step) {
+        if (step->holds())
+            return false;
+        closing.push_back(step->m_close);
+        return true;
+    });
+    for (const std::function<void()>& close : closing)
+        if (close)
+            close();
+}
 
 bool selectsLostSlot()
 {

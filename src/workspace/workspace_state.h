@@ -37,9 +37,10 @@ bool selectsLostSlot();
 bool editsConnectedSlot();
 
 // What a step that waits for the user (a box, a dialog, a chooser, a context
-// menu, a name field) was opened for: a preset under its number, in one
-// connection, and whether it was the selection then. Once answered, the step
-// acts only while stillTarget() holds; otherwise it does nothing.
+// menu, a name field) was opened for: a preset under its number and whether
+// it was the selection then; for a device slot, and for a step that writes
+// to the device, also the connection. A local preset lives in the files: an
+// unplug, a plug or another unit leaves a question about it as it was.
 struct AnswerTarget
 {
     int32_t index = -1; // 0..99 a local preset, 100 + slot a device slot
@@ -47,16 +48,44 @@ struct AnswerTarget
     uint32_t numbering = 0; // renumberings of the preset's list so far
     uint32_t selection = 0; // selections so far, for the selected preset
     bool selected = false;
+    bool onDevice = false; // the connection is part of the target
 };
 AnswerTarget answerTargetOf(int index);
 AnswerTarget selectionTarget();
-// The same connection, the preset still under its number and, where it was
-// the selection, still selected since.
+// Local preset `index` as a step that writes it to the connected device
+// sees it ("Store to device", the slot chooser): bound to this connection.
+AnswerTarget deviceTargetOf(int index);
+// The same connection where it counts, the preset still under its number
+// and, where it was the selection, still selected since.
 bool stillTarget(const AnswerTarget& target);
-// A list gave its presets new numbers (a delete, a rebuild): what was asked
-// about one of them under its old number is void.
-void localPresetsRenumbered();
-void deviceSlotsRenumbered();
+// A list gave new numbers to its presets from number `from` on (a delete,
+// a rebuild): what was asked about one of them under its old number is void.
+void localPresetsRenumbered(int from);
+void deviceSlotsRenumbered(int from);
+
+// A step that waits for the user, while it is open. The moment its target
+// stops holding (at a loss, a selection moved or a renumbering, whatever
+// caused it), `close` is called, once, so that nobody answers into nothing;
+// an answer still acts only while holds().
+class WaitingStep
+{
+public:
+    WaitingStep(const AnswerTarget& target, std::function<void()> close);
+    ~WaitingStep();
+    WaitingStep(const WaitingStep&) = delete;
+    WaitingStep& operator=(const WaitingStep&) = delete;
+
+    const AnswerTarget& target() const { return m_target; }
+    bool holds() const { return stillTarget(m_target); }
+
+private:
+    friend void closeVoidSteps();
+    AnswerTarget m_target;
+    std::function<void()> m_close;
+};
+// Closes every open step whose target no longer holds. The places that
+// change the connection, the selection or a numbering call it.
+void closeVoidSteps();
 
 // Saves the edits of preset `index` where the preset lives, as every screen
 // does with the preset being left (and the auto-save and the quit with the

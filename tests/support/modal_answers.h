@@ -42,6 +42,9 @@ public:
         QString text; // message box text; file dialog directory
         QStringList choices; // box buttons or menu items, '&' removed; file filter
         QString className; // the dialog's class
+        // The program closed it, unanswered, while it was open (its preset
+        // went meanwhile): the answer queued for it was not given.
+        bool closedUnanswered = false;
     };
 
     // Answers queued on an outer one (a fixture's) wait while this one is installed.
@@ -224,6 +227,11 @@ private:
         }
         if (out.meanwhile)
             out.meanwhile();
+        if (modal::answeringClosed()) {
+            if (!shown.isEmpty())
+                shown.last().closedUnanswered = true;
+            return false;
+        }
         return true;
     }
 
