@@ -1,10 +1,11 @@
 #pragma once
 
-// The folder's lock: a record lock the kernel keeps on one file beside the
-// program's files for as long as the process that took it runs. Whoever
+// The folder's lock: a lock the kernel keeps on one file beside the program's
+// files for as long as the process that took it keeps that file open. Whoever
 // holds it holds the folder, and the kernel names that process; what the
 // file holds, how old it is and the path it is reached by decide nothing.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,6 +13,8 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "instance/process_facts.h"
 
 namespace single_instance {
 
@@ -22,15 +25,19 @@ class FolderLock
 public:
     enum class State {
         Taken, // this process holds the lock
-        Held, // `holder` holds it (0 where the kernel cannot name it), run by `user`
+        Held, // `holder` holds it (no process where the kernel cannot name it)
         NoLock, // nothing can be locked here: a folder this user may not write to, say
         OtherUsersFile, // `user`'s file, held by no one, that this user may not remove
     };
     struct Look
     {
         State state = State::NoLock;
-        qint64 holder = 0;
+        Process holder;
+        // The user the holder runs as or, where /proc hides the holder from
+        // this user, the lock file's owner; the owner of a file of another user.
         uid_t user = 0;
+        // The holder runs but /proc hides it: it is no process of this user's.
+        bool hidden = false;
     };
 
     explicit FolderLock(const QString& path);
@@ -60,6 +67,7 @@ public:
 
 private:
     std::optional<Look> lookOnce();
+    std::optional<Look> holderOf(int file, const struct stat& opened) const;
     std::optional<Look> remove(const struct stat& judged);
 
     QString m_path;
