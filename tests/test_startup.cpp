@@ -919,18 +919,25 @@ private slots:
     // asks whoever holds the folder when it looks, and a start that took the
     // folder over is asked in its turn. The newest is the one left running;
     // every copy before it quits through its quit path or, where it never
-    // got the folder, yields; none shows a box.
+    // got the folder, yields; none shows a box. Where the folder takes no
+    // lock (a folder with a file in it lies at its path), the starts take
+    // turns at the lock that stands in for it, as they would at the folder's.
     void quickStartsLeaveTheNewest_data()
     {
         QTest::addColumn<int>("starts");
         QTest::addColumn<int>("apartMs");
-        QTest::newRow("four, 0.3 s apart") << 4 << 300;
-        QTest::newRow("six, 0.2 s apart") << 6 << 200;
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("four, 0.3 s apart") << 4 << 300 << true;
+        QTest::newRow("six, 0.2 s apart") << 6 << 200 << true;
+        QTest::newRow("six, 0.2 s apart, where the folder takes no lock") << 6 << 200 << false;
     }
     void quickStartsLeaveTheNewest()
     {
         QFETCH(int, starts);
         QFETCH(int, apartMs);
+        QFETCH(bool, lock);
+        if (!lock)
+            QVERIFY(QDir().mkpath(dir->filePath(single_instance::kLockFileName) + "/inside"));
         auto running = start();
         QVERIFY2(waitServing(*running, name()), log(*running).right(2000).constData());
 

@@ -86,13 +86,38 @@ FolderLock::Look lookAt(FolderLock::State state, uid_t user = 0)
 // process lets go of it only by closing that one descriptor, whatever else
 // in it opens and closes the file (a file dialog listing the folder does).
 // The kernel names its holder in /proc/locks.
-FolderLock::FolderLock(const QString& path)
-    : m_path(path)
-    , m_native(QFile::encodeName(path))
+FolderLock::FolderLock(const QString& path, const QString& standIn)
+    : m_file(path)
+    , m_standIn(standIn)
+{
+}
+
+FolderLock::File::File(const QString& path)
+    : path(path)
+    , native(QFile::encodeName(path))
 {
 }
 
 FolderLock::Look FolderLock::tryLock()
+{
+    m_look = m_file.tryLock();
+    if (m_look.state == State::NoLock && !m_standIn.path.isEmpty()) {
+        Look standIn = m_standIn.tryLock();
+        if (standIn.state == State::Taken || standIn.state == State::Held) {
+            standIn.standIn = true;
+            m_look = standIn;
+        }
+    }
+    return m_look;
+}
+
+void FolderLock::unlock()
+{
+    m_file.unlock();
+    m_standIn.unlock();
+}
+
+FolderLock::Look FolderLock::File::tryLock()
 {
     // A removal is followed by a look at what has taken its place; another
     // start removing, or a path that keeps changing, is waited for as a
@@ -100,25 +125,24 @@ FolderLock::Look FolderLock::tryLock()
     std::optional<Look> look;
     for (int round = 0; round < 3 && !look; ++round)
         look = lookOnce();
-    m_look = look.value_or(lookAt(State::Held));
-    return m_look;
+    return look.value_or(lookAt(State::Held));
 }
 
-std::optional<FolderLock::Look> FolderLock::lookOnce()
+std::optional<FolderLock::Look> FolderLock::File::lookOnce()
 {
-    if (m_fd >= 0)
+    if (fd >= 0)
         return lookAt(State::Taken);
     struct stat at;
-    const bool exists = ::lstat(m_native.constData(), &at) == 0;
+    const bool exists = ::lstat(native.constData(), &at) == 0;
     if (exists && !S_ISREG(at.st_mode))
         return remove(at);
     // Neither a link nor a pipe put at the path since the look is followed
     // or waited on.
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    int opened = ::open(m_native.constData(), O_RDWR | O_CREAT | flags, 0644);
+    int opened = ::open(native.constData(), O_RDWR | O_CREAT | flags, 0644);
     const bool writable = opened >= 0;
     if (!writable && exists && (errno == EACCES || errno == EROFS))
-        opened = ::open(m_native.constData(), O_RDONLY | flags);
+        opened = ::open(native.constData(), O_RDONLY | flags);
     if (opened < 0) {
         if (errno == ELOOP || errno == ENXIO)
             return std::nullopt;
@@ -140,12 +164,12 @@ std::optional<FolderLock::Look> FolderLock::lookOnce()
     // A holder that let go since the file was opened may have removed it:
     // only the file at the path is the folder's lock.
     struct stat now;
-    if (::lstat(m_native.constData(), &now) != 0 || !isSameFile(now, file))
+    if (::lstat(native.constData(), &now) != 0 || !isSameFile(now, file))
         return std::nullopt;
     if (!writable)
         return remove(file);
     closeFile.dismiss();
-    m_fd = opened;
+    fd = opened;
     return lookAt(State::Taken);
 }
 
@@ -153,7 +177,8 @@ std::optional<FolderLock::Look> FolderLock::lookOnce()
 // number; the handle counts once the kernel still names the number after it
 // was taken, so it is the holder's and not a process that was given the
 // number of a holder that has ended since.
-std::optional<FolderLock::Look> FolderLock::holderOf(int file, const struct stat& opened) const
+std::optional<FolderLock::Look> FolderLock::File::holderOf(
+    int file, const struct stat& opened) const
 {
     const QByteArray name = lockName(file);
     const std::optional<qint64> pid = flockTaker(name);
@@ -180,31 +205,31 @@ std::optional<FolderLock::Look> FolderLock::holderOf(int file, const struct stat
 // Starts that remove take turns under a lock on the folder, and each removes
 // only what it judged: otherwise one that judged a pipe could remove the
 // lock file another start has just made in its place.
-std::optional<FolderLock::Look> FolderLock::remove(const struct stat& judged)
+std::optional<FolderLock::Look> FolderLock::File::remove(const struct stat& judged)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).path());
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
     const int turn = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const auto endTurn = qScopeGuard([turn] {
         if (turn >= 0)
             ::close(turn);
     });
     struct stat now;
-    if (turn < 0 || ::flock(turn, LOCK_EX | LOCK_NB) != 0
-        || ::lstat(m_native.constData(), &now) != 0 || !isSameFile(now, judged))
+    if (turn < 0 || ::flock(turn, LOCK_EX | LOCK_NB) != 0 || ::lstat(native.constData(), &now) != 0
+        || !isSameFile(now, judged))
         return std::nullopt;
     const bool isFolder = S_ISDIR(now.st_mode);
-    if ((isFolder ? ::rmdir(m_native.constData()) : ::unlink(m_native.constData())) == 0)
+    if ((isFolder ? ::rmdir(native.constData()) : ::unlink(native.constData())) == 0)
         return std::nullopt;
     if ((errno == EACCES || errno == EPERM) && now.st_uid != ::geteuid())
         return lookAt(State::OtherUsersFile, now.st_uid);
     return lookAt(State::NoLock); // a folder with something in it, a read-only folder
 }
 
-void FolderLock::unlock()
+void FolderLock::File::unlock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
 }
 
 } // namespace single_instance

@@ -139,10 +139,13 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
         const FolderLock::Look look = lock.tryLock();
         switch (look.state) {
         case FolderLock::State::Taken: {
+            if (look.standIn)
+                qDebug() << "no lock can be taken in" << folder
+                         << "; this user's copies take turns at a lock beside its socket";
             const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
             if (after != Takeover::Ready)
                 lock.unlock();
-            return after;
+            return after == Takeover::Ready && look.standIn ? Takeover::ReadyWithoutLock : after;
         }
         case FolderLock::State::NoLock: {
             qDebug() << "no lock can be taken in" << folder << "; only its sockets tell of copies";

@@ -42,11 +42,12 @@ enum class Takeover {
 // another copy takes the lock over, until this process holds the lock or a
 // holder has had `waitMs` to let go (it does so only after its quit hook has
 // saved). Another user's holder cannot be asked, nor one /proc hides from
-// this user, and a copy started after this one is left to run. Once this
-// process holds the lock, or where the folder takes none, every other copy
-// still listening on the folder's sockets (its lock file was removed, or
-// there is none) is asked too, and this start reads nothing before each copy
-// it asked has ended.
+// this user, and a copy started after this one is left to run. Where the
+// folder takes no lock, this user's starts take turns at the lock's stand-in
+// the same way. Once this process holds the lock, or where neither can be
+// taken, every other copy still listening on the folder's sockets (its lock
+// file was removed, or there is none) is asked too, and this start reads
+// nothing before each copy it asked has ended.
 Takeover takeOver(
     FolderLock& lock, QLocalSocket& client, const QString& folder, int waitMs = kWaitMs);
 
