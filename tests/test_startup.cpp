@@ -39,6 +39,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -251,6 +252,29 @@ public:
     }
     bool isValid() const { return m_namespace >= 0; }
     int mountNamespace() const { return m_namespace; }
+    // Mounts /proc anew in the namespace so that it shows a user only their
+    // own processes (hidepid=2), as shared machines often do.
+    bool hideOthersProcesses() const
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::setns(m_namespace, CLONE_NEWNS) == 0
+                        && ::mount("proc", "/proc", "proc", 0, "hidepid=2") == 0
+                    ? 0
+                    : 1);
+        int status = -1;
+        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+            && WEXITSTATUS(status) == 0;
+    }
+    // Another user (nobody) takes this user's folder under its /tmp first,
+    // mode 0755: no copy of this user listens there.
+    bool takeTmpFolderAsNobody() const
+    {
+        const QByteArray taken
+            = QFile::encodeName(tmp() + QStringLiteral("/QuorvelVesk-%1").arg(::geteuid()));
+        return ::mkdir(taken.constData(), 0755) == 0
+            && ::chown(taken.constData(), 65534, 65534) == 0;
+    }
     // The /tmp of the namespace, as this process reaches it.
     QString tmp() const { return QStringLiteral("/proc/%1/root/tmp").arg(m_holder); }
 
@@ -356,6 +380,54 @@ bool isReadFrom(const QString& path)
     const bool pipe = ::fstat(fd, &opened) == 0 && S_ISFIFO(opened.st_mode);
     ::close(fd);
     return pipe;
+}
+
+// Run as the first process of a pid namespace of its own, where it may ask
+// for a number: a process is named and held by a handle, ends, and a second
+// process is given its number. The handle must send the second nothing and
+// tell that its own process has ended. 0 where it did; else which step failed.
+int giveANumberToAnother()
+{
+    // Held for the second process to take in order: a standard signal (the
+    // quit request) before any realtime one.
+    sigset_t taken;
+    sigemptyset(&taken);
+    sigaddset(&taken, SIGTERM);
+    sigaddset(&taken, SIGRTMIN);
+    sigprocmask(SIG_BLOCK, &taken, nullptr);
+    pid_t number = ::fork();
+    if (number == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const single_instance::Process first = single_instance::Process::named(number);
+    if (!first.isValid() || ::kill(number, SIGKILL) != 0 || ::waitpid(number, nullptr, 0) != number)
+        return 1;
+    // clone3 with the number asked for (Linux 5.5).
+    struct
+    {
+        quint64 flags, pidfd, childTid, parentTid, exitSignal, stack, stackSize, tls, setTid,
+            setTidSize;
+    } clone {};
+    clone.exitSignal = SIGCHLD;
+    clone.setTid = quint64(quintptr(&number));
+    clone.setTidSize = 1;
+    const long second = ::syscall(SYS_clone3, &clone, sizeof clone);
+    if (second == 0) {
+        int signal = 0;
+        ::sigwait(&taken, &signal);
+        ::_exit(signal);
+    }
+    if (second != number)
+        return 2;
+    const bool sent = first.requestQuit();
+    const bool ended = first.hasEnded();
+    int status = 0;
+    if (::kill(pid_t(second), SIGRTMIN) != 0 || ::waitpid(pid_t(second), &status, 0) != second)
+        return 3;
+    if (sent || !WIFEXITED(status) || WEXITSTATUS(status) != SIGRTMIN)
+        return 4; // the second process was sent the quit request
+    return ended ? 0 : 5;
 }
 
 } // namespace
@@ -536,8 +608,8 @@ class TestStartup : public QObject
         const qint64 pid = p.property("pid").toLongLong();
         return std::any_of(children.cbegin(), children.cend(), [&](const auto& c) {
             return c.get() != &p && c->workingDirectory() == p.workingDirectory()
-                && pastTheGuard(*c) && pastTheGuard(p) && !single_instance::hasEnded(pid)
-                && !single_instance::hasEnded(c->property("pid").toLongLong());
+                && pastTheGuard(*c) && pastTheGuard(p) && runs(pid)
+                && runs(c->property("pid").toLongLong());
         });
     }
 
@@ -609,38 +681,34 @@ class TestStartup : public QObject
         return saved.open(QIODevice::ReadOnly) && saved.readAll().contains("\"Mine\"");
     }
 
-    // The process that holds the lock on the file at `native`, as the
-    // kernel names it to this process; 0 where none does. System calls
-    // only, so a forked child may ask too (a process never sees its own
-    // locks).
-    static qint64 holderOf(const QByteArray& native)
+    // The processes that hold a lock of any kind on the file at `native`,
+    // as /proc/locks names them (the file by its inode alone: the device
+    // there is its file system's, which stat does not always give).
+    static QList<qint64> lockTakers(const QByteArray& native)
     {
-        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            return 0;
-        struct flock probe
-        {
-        };
-        probe.l_type = F_WRLCK;
-        probe.l_whence = SEEK_SET;
-        const bool held = ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-        ::close(fd);
-        return held ? probe.l_pid : 0;
+        struct stat file;
+        QList<qint64> takers;
+        std::ifstream locks("/proc/locks"); // a proc file: read it as a stream
+        std::string line;
+        while (::stat(native.constData(), &file) == 0 && std::getline(locks, line)) {
+            // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"; a waiter
+            // has "->" before the kind.
+            const QList<QByteArray> fields
+                = QByteArray::fromStdString(line).simplified().split(' ');
+            if (fields.size() > 5 && fields.at(1) != "->"
+                && fields.at(5).split(':').value(2).toULongLong() == quint64(file.st_ino))
+                takers << fields.at(4).toLongLong();
+        }
+        return takers;
     }
-    // Whether another process sees this one holding the lock at `native`.
-    static bool heldByThisProcess(const QByteArray& native)
-    {
-        const pid_t child = ::fork();
-        if (child == 0)
-            ::_exit(holderOf(native) == ::getppid() ? 0 : 1);
-        int status = -1;
-        return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-            && WEXITSTATUS(status) == 0;
-    }
+    // The process that holds the lock on the file at `native`; 0 where none does.
+    static qint64 holderOf(const QByteArray& native) { return lockTakers(native).value(0); }
     qint64 lockHolder() const
     {
         return holderOf(QFile::encodeName(dir->filePath(single_instance::kLockFileName)));
     }
+    // Whether the process `pid` still runs.
+    static bool runs(qint64 pid) { return !single_instance::Process::named(pid).hasEnded(); }
 
     // Whether a program may be given a host name of its own here.
     static bool canRenameHost()
@@ -681,14 +749,9 @@ class TestStartup : public QObject
             return -1;
         const pid_t child = ::fork();
         if (child == 0) {
-            // Left open across the exec, so the locks stay.
+            // Left open across the exec, so the lock stays.
             const int fd = ::open(file.constData(), O_RDWR | O_CREAT, 0644);
-            struct flock whole
-            {
-            };
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            if (fd < 0 || ::fcntl(fd, F_SETLK, &whole) != 0)
+            if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
                 ::_exit(2);
             (void)!::write(ready[1], "L", 1);
             ::execl(program.constData(), "holder", "1000", nullptr);
@@ -835,7 +898,7 @@ private slots:
                 || p->state() != QProcess::Running || pastTheGuard(*p),
             kDeadline);
         // While it waits, the program looks at the lock again and again, and
-        // each look reads the holder's record from it. Many looks after the
+        // each look opens the lock file. Many looks after the
         // "exit" mean a program that did not wait would have gone on by now.
         const int asked = looks.count();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -856,18 +919,25 @@ private slots:
     // asks whoever holds the folder when it looks, and a start that took the
     // folder over is asked in its turn. The newest is the one left running;
     // every copy before it quits through its quit path or, where it never
-    // got the folder, yields; none shows a box.
+    // got the folder, yields; none shows a box. Where the folder takes no
+    // lock (a folder with a file in it lies at its path), the starts take
+    // turns at the lock that stands in for it, as they would at the folder's.
     void quickStartsLeaveTheNewest_data()
     {
         QTest::addColumn<int>("starts");
         QTest::addColumn<int>("apartMs");
-        QTest::newRow("four, 0.3 s apart") << 4 << 300;
-        QTest::newRow("six, 0.2 s apart") << 6 << 200;
+        QTest::addColumn<bool>("lock");
+        QTest::newRow("four, 0.3 s apart") << 4 << 300 << true;
+        QTest::newRow("six, 0.2 s apart") << 6 << 200 << true;
+        QTest::newRow("six, 0.2 s apart, where the folder takes no lock") << 6 << 200 << false;
     }
     void quickStartsLeaveTheNewest()
     {
         QFETCH(int, starts);
         QFETCH(int, apartMs);
+        QFETCH(bool, lock);
+        if (!lock)
+            QVERIFY(QDir().mkpath(dir->filePath(single_instance::kLockFileName) + "/inside"));
         auto running = start();
         QVERIFY2(waitServing(*running, name()), log(*running).right(2000).constData());
 
@@ -1441,8 +1511,9 @@ private slots:
         QCOMPARE(shownBoxes(*p), QStringList());
         QVERIFY(log(*old).contains(takenLine("exit")));
         // Still there, as a zombie.
-        QVERIFY(single_instance::ownerOf(pid) >= 0);
-        QVERIFY(single_instance::hasEnded(pid));
+        const single_instance::Process zombie = single_instance::Process::named(pid);
+        QVERIFY(zombie.isValid());
+        QVERIFY(zombie.hasEnded());
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*p);
     }
@@ -1560,10 +1631,7 @@ private slots:
         PrivateTmp tmp(foldersOfThisRun());
         if (!tmp.isValid())
             QSKIP("no mount namespace with a /tmp of its own can be made here");
-        const QByteArray taken
-            = QFile::encodeName(tmp.tmp() + QStringLiteral("/QuorvelVesk-%1").arg(::geteuid()));
-        QCOMPARE(::mkdir(taken.constData(), 0755), 0);
-        QCOMPARE(::chown(taken.constData(), kNobody, kNobody), 0);
+        QVERIFY(tmp.takeTmpFolderAsNobody());
 
         const Session inTmp { tmp.mountNamespace() };
         const auto startIn = [&](const QString& kind) {
@@ -1598,18 +1666,82 @@ private slots:
         QVERIFY2(presetsKept(), "the new copy read the files before the old one saved");
     }
 
+    // A file dialog that lists the program's folder opens and closes each
+    // entry, the lock file too (here SIGUSR1 makes the running copy do so):
+    // the copy still holds its folder after, and the next start ends it and
+    // reads the files only once it has saved, whether a socket of that copy
+    // reaches it or none does (another user took the folder under /tmp, and
+    // neither session has a runtime folder); no box shows.
+    void aCopyThatOpensItsLockFileKeepsTheFolder_data()
+    {
+        QTest::addColumn<bool>("sockets");
+        QTest::newRow("its socket reaches it") << true;
+        QTest::newRow("no socket reaches it") << false;
+    }
+    void aCopyThatOpensItsLockFileKeepsTheFolder()
+    {
+        QFETCH(bool, sockets);
+        std::unique_ptr<PrivateTmp> tmp;
+        Session session;
+        QStringList unset;
+        if (!sockets) {
+            if (::geteuid() != 0)
+                QSKIP("only root can make a folder for another user, in a /tmp of the test's own");
+            tmp = std::make_unique<PrivateTmp>(foldersOfThisRun());
+            if (!tmp->isValid())
+                QSKIP("no mount namespace with a /tmp of its own can be made here");
+            QVERIFY(tmp->takeTmpFolderAsNobody());
+            session.mountNamespace = tmp->mountNamespace();
+            unset << "XDG_RUNTIME_DIR";
+        }
+        QProcessEnvironment dialog;
+        dialog.insert("LD_PRELOAD", STEPS_PRELOAD_PATH);
+        dialog.insert("QV_OPEN_ON_SIGUSR1", dir->filePath(single_instance::kLockFileName));
+        QVERIFY(seedPresets());
+        QProcess* old = start(dialog, {}, unset, session);
+        // Up, right before it would listen.
+        if (sockets)
+            QVERIFY2(waitServing(*old, name()), log(*old).right(2000).constData());
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(log(*old).contains("single-instance server not")
+                    || old->state() == QProcess::NotRunning,
+                kDeadline);
+        QCOMPARE(::kill(pid_t(old->processId()), SIGUSR1), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log(*old).contains("opened and closed") || old->state() == QProcess::NotRunning,
+            kDeadline);
+        QCOMPARE(lockHolder(), old->processId());
+        // The preset now lives only in the old copy's memory.
+        for (const QString& path : presetFiles())
+            QVERIFY(QFile::remove(path));
+
+        QProcess* next = start({}, {}, unset, session);
+        QVERIFY_ENDS_CLEANLY(*old);
+        QVERIFY2(log(*old).contains(sockets ? takenLine("exit") : "system quit requested"),
+            log(*old).right(2000).constData());
+        QTRY_VERIFY_WITH_TIMEOUT(pastTheGuard(*next) || !isWaiting(*next), kDeadline);
+        QCOMPARE(shownBoxes(*next), QStringList());
+        QCOMPARE(lockHolder(), next->processId());
+        next->terminate();
+        QVERIFY_ENDS_CLEANLY(*next);
+        QVERIFY2(presetsKept(), "the new copy read the files before the old one saved");
+    }
+
     // A copy run as root in a folder of the user's left its lock file there,
     // which the user may not write to. Where that copy was killed, the
     // user's start takes the lock over (removing it needs only the folder);
     // where it still runs, or the file cannot be read or removed, the box
     // names the file and says whose it is. Either way at once: another
-    // user's copy cannot be asked.
+    // user's copy cannot be asked. Where /proc hides other users' processes,
+    // the holder this user cannot see is another user's, and the box names
+    // the lock file's owner.
     void anotherUsersLock_data()
     {
         QTest::addColumn<QString>("left");
         QTest::addColumn<bool>("takenOver");
         QTest::newRow("by a copy killed") << "killed" << true;
         QTest::newRow("by a copy still running") << "running" << false;
+        QTest::newRow("by a copy still running that /proc hides") << "running, hidden" << false;
         QTest::newRow("unreadable, by a copy killed") << "unreadable" << false;
         QTest::newRow("by a copy killed, in a folder that keeps others' files")
             << "sticky" << false;
@@ -1630,10 +1762,13 @@ private slots:
             QCOMPARE(::chown(folder.constData(), kNobody, kNobody), 0);
         QCOMPARE(::chmod(QFile::encodeName(boxLogs->path()).constData(), 0777), 0);
 
+        if (left.endsWith("hidden"))
+            QVERIFY(tmp.hideOthersProcesses());
+
         QProcess* roots = start({}, {}, {}, { tmp.mountNamespace() });
         QVERIFY2(waitServing(*roots, name()), log(*roots).right(2000).constData());
         const QString lock = dir->filePath(single_instance::kLockFileName);
-        if (left != "running") {
+        if (!left.startsWith("running")) {
             roots->kill();
             QVERIFY(roots->waitForFinished(kDeadline));
         }
@@ -1660,7 +1795,7 @@ private slots:
         QVERIFY(!log(*users).contains("within the wait"));
         users->kill(); // its box is open
         QVERIFY(users->waitForFinished(kDeadline));
-        if (left == "running") {
+        if (left.startsWith("running")) {
             QVERIFY(!log(*roots).contains(takenLine("exit")));
             QVERIFY(send("exit", name()));
             QVERIFY_ENDS_CLEANLY(*roots);
@@ -1888,7 +2023,7 @@ private slots:
         QCOMPARE(single_instance::takeOver(lock, client, dir->path(), 300),
             single_instance::Takeover::NotAsked);
         QVERIFY(!lock.isLocked());
-        QCOMPARE(lock.lastLook().holder, holder);
+        QCOMPARE(lock.lastLook().holder.pid(), holder);
         QVERIFY(QFile::exists(path));
 
         QCOMPARE(::kill(holder, SIGKILL), 0);
@@ -1897,6 +2032,38 @@ private slots:
         QCOMPARE(single_instance::takeOver(lock, client, dir->path(), 300),
             single_instance::Takeover::Ready);
         QVERIFY(lock.isLocked());
+    }
+
+    // A process is held by the handle taken as it was named: once it has
+    // ended and its number was given to another process (a number asked for
+    // in a pid namespace of the test's own), the handle sends the other no
+    // quit request and says its own process has ended.
+    void aHandleOutlivesItsNumber()
+    {
+        constexpr int kNoNamespace = 100;
+        const pid_t outer = ::fork();
+        if (outer == 0) {
+            // A thread of its own after the fork: it may make a user namespace
+            // to make the pid namespace in, where it is not root.
+            if (::unshare(CLONE_NEWPID) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0)
+                ::_exit(kNoNamespace);
+            const pid_t first = ::fork();
+            if (first == 0)
+                ::_exit(giveANumberToAnother());
+            int status = -1;
+            ::waitpid(first, &status, 0);
+            ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : kNoNamespace + 1);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(outer, &status, 0), outer);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == kNoNamespace)
+            QSKIP("no pid namespace can be made here");
+        const char* steps[] = { "", "the first process could not be named and ended",
+            "its number could not be given to another", "the other did not end",
+            "the other was sent the quit request", "the handle says its process runs" };
+        QVERIFY2(WEXITSTATUS(status) == 0,
+            WEXITSTATUS(status) < 6 ? steps[WEXITSTATUS(status)] : "the namespace failed");
     }
 
     // One look at the lock's path from this process. A file no one holds is
@@ -1975,20 +2142,21 @@ private slots:
         QCOMPARE(::lstat(native.constData(), &after), 0);
         if (state == State::Taken) {
             QVERIFY(S_ISREG(after.st_mode));
-            QVERIFY2(heldByThisProcess(native), "not held by this process");
+            QVERIFY2(lockTakers(native).contains(QCoreApplication::applicationPid()),
+                "not held by this process");
         } else {
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(after.st_mode, before.st_mode);
         }
         if (holder > 0) {
-            QCOMPARE(look.holder, qint64(holder));
+            QCOMPARE(look.holder.pid(), qint64(holder));
             QCOMPARE(look.user, ::geteuid());
         }
         if (planted == "link")
             QVERIFY(QFile::exists(target));
         lock.unlock();
         QVERIFY(QFileInfo::exists(path));
-        QVERIFY(!heldByThisProcess(native));
+        QVERIFY(!lockTakers(native).contains(QCoreApplication::applicationPid()));
     }
 
     // The embedded font is a subset: a character it lacks would show as a box.

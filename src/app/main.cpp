@@ -44,7 +44,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    single_instance::FolderLock folderLock(appFilePath(single_instance::kLockFileName));
+    single_instance::FolderLock folderLock(
+        appFilePath(single_instance::kLockFileName), single_instance::standInLockFor(appDataDir()));
     QLocalSocket client;
     const auto takeover = single_instance::takeOver(folderLock, client, appDataDir());
 

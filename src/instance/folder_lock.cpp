@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -9,8 +10,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
-
-#include "instance/process_facts.h"
 
 namespace single_instance {
 
@@ -22,28 +21,103 @@ bool isSameFile(const struct stat& a, const struct stat& b)
         && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
-struct flock wholeFile(short type)
+// How /proc/locks names the file open at `fd`: the device of its file system
+// as the kernel keeps it, and its inode. That device is its mount's in
+// /proc/self/mountinfo, not the one stat gives, which differs from it on a
+// btrfs subvolume or an overlay.
+QByteArray lockName(int fd)
 {
-    struct flock whole
+    struct statx about
     {
     };
-    whole.l_type = type;
-    whole.l_whence = SEEK_SET;
-    return whole;
+    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &about) != 0)
+        return {};
+    unsigned major = about.stx_dev_major;
+    unsigned minor = about.stx_dev_minor;
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if ((about.stx_mask & STATX_MNT_ID) && mounts.open(QIODevice::ReadOnly)) {
+        const QByteArray id = QByteArray::number(quint64(about.stx_mnt_id)) + ' ';
+        for (const QByteArray& line : mounts.readAll().split('\n')) {
+            // "27 1 254:0 / / rw ...": its id, its parent's and the device.
+            const QList<QByteArray> device = line.split(' ').value(2).split(':');
+            if (line.startsWith(id) && device.size() == 2) {
+                major = device.at(0).toUInt();
+                minor = device.at(1).toUInt();
+                break;
+            }
+        }
+    }
+    const auto hex
+        = [](unsigned number) { return QByteArray::number(number, 16).rightJustified(2, '0'); };
+    return hex(major) + ':' + hex(minor) + ':' + QByteArray::number(quint64(about.stx_ino));
+}
+
+// The process /proc/locks names as holding a flock on the file that `name`
+// spells; 0 where it lies beyond this process's sight (another pid
+// namespace), none where no process here holds one (another host may, on a
+// network folder).
+std::optional<qint64> flockTaker(const QByteArray& name)
+{
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (name.isEmpty() || !locks.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"; a process that
+        // waits for a lock has "->" before the kind.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 5 && fields.at(1) == "FLOCK" && fields.at(5) == name)
+            return fields.at(4).toLongLong();
+    }
+    return std::nullopt;
+}
+
+// A look that names no holder.
+FolderLock::Look lookAt(FolderLock::State state, uid_t user = 0)
+{
+    FolderLock::Look look;
+    look.state = state;
+    look.user = user;
+    return look;
 }
 
 } // namespace
 
-// A record lock of the process, not flock: only a record lock names its
-// holder (F_GETLK). The process drops it when it closes any descriptor of
-// the file, so nothing else in it opens the file while it holds the lock.
-FolderLock::FolderLock(const QString& path)
-    : m_path(path)
-    , m_native(QFile::encodeName(path))
+// A flock, which the kernel keeps for the open file, not the process: the
+// process lets go of it only by closing that one descriptor, whatever else
+// in it opens and closes the file (a file dialog listing the folder does).
+// The kernel names its holder in /proc/locks.
+FolderLock::FolderLock(const QString& path, const QString& standIn)
+    : m_file(path)
+    , m_standIn(standIn)
+{
+}
+
+FolderLock::File::File(const QString& path)
+    : path(path)
+    , native(QFile::encodeName(path))
 {
 }
 
 FolderLock::Look FolderLock::tryLock()
+{
+    m_look = m_file.tryLock();
+    if (m_look.state == State::NoLock && !m_standIn.path.isEmpty()) {
+        Look standIn = m_standIn.tryLock();
+        if (standIn.state == State::Taken || standIn.state == State::Held) {
+            standIn.standIn = true;
+            m_look = standIn;
+        }
+    }
+    return m_look;
+}
+
+void FolderLock::unlock()
+{
+    m_file.unlock();
+    m_standIn.unlock();
+}
+
+FolderLock::Look FolderLock::File::tryLock()
 {
     // A removal is followed by a look at what has taken its place; another
     // start removing, or a path that keeps changing, is waited for as a
@@ -51,96 +125,111 @@ FolderLock::Look FolderLock::tryLock()
     std::optional<Look> look;
     for (int round = 0; round < 3 && !look; ++round)
         look = lookOnce();
-    m_look = look.value_or(Look { State::Held });
-    return m_look;
+    return look.value_or(lookAt(State::Held));
 }
 
-std::optional<FolderLock::Look> FolderLock::lookOnce()
+std::optional<FolderLock::Look> FolderLock::File::lookOnce()
 {
-    if (m_fd >= 0)
-        return Look { State::Taken };
+    if (fd >= 0)
+        return lookAt(State::Taken);
     struct stat at;
-    const bool exists = ::lstat(m_native.constData(), &at) == 0;
+    const bool exists = ::lstat(native.constData(), &at) == 0;
     if (exists && !S_ISREG(at.st_mode))
         return remove(at);
     // Neither a link nor a pipe put at the path since the look is followed
     // or waited on.
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    int fd = ::open(m_native.constData(), O_RDWR | O_CREAT | flags, 0644);
-    const bool writable = fd >= 0;
+    int opened = ::open(native.constData(), O_RDWR | O_CREAT | flags, 0644);
+    const bool writable = opened >= 0;
     if (!writable && exists && (errno == EACCES || errno == EROFS))
-        fd = ::open(m_native.constData(), O_RDONLY | flags);
-    if (fd < 0) {
+        opened = ::open(native.constData(), O_RDONLY | flags);
+    if (opened < 0) {
         if (errno == ELOOP || errno == ENXIO)
             return std::nullopt;
         if (exists && errno == EACCES && at.st_uid != ::geteuid())
-            return Look { State::OtherUsersFile, 0, at.st_uid };
-        return Look { State::NoLock };
+            return lookAt(State::OtherUsersFile, at.st_uid);
+        return lookAt(State::NoLock);
     }
-    auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    auto closeFile = qScopeGuard([opened] { ::close(opened); });
     struct stat file;
-    if (::fstat(fd, &file) != 0 || !S_ISREG(file.st_mode))
+    if (::fstat(opened, &file) != 0 || !S_ISREG(file.st_mode))
         return std::nullopt;
     // A file this user may not write to is only read-locked, which keeps
     // holders off while it is removed.
-    struct flock lock = wholeFile(writable ? F_WRLCK : F_RDLCK);
-    if (::fcntl(fd, F_SETLK, &lock) != 0) {
-        if (errno != EAGAIN && errno != EACCES)
-            return Look { State::NoLock }; // a file system without record locks
-        lock = wholeFile(F_WRLCK);
-        if (::fcntl(fd, F_GETLK, &lock) != 0)
-            return Look { State::NoLock };
-        if (lock.l_type == F_UNLCK)
-            return std::nullopt; // let go of since
-        // 0 where the holder lies beyond this process's sight (another pid
-        // namespace, another host of a network folder).
-        if (lock.l_pid <= 0)
-            return Look { State::Held };
-        const qint64 user = ownerOf(lock.l_pid);
-        if (user < 0)
-            return std::nullopt;
-        return Look { State::Held, lock.l_pid, uid_t(user) };
+    if (::flock(opened, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            return lookAt(State::NoLock); // a file system without locks
+        return holderOf(opened, file);
     }
     // A holder that let go since the file was opened may have removed it:
     // only the file at the path is the folder's lock.
     struct stat now;
-    if (::lstat(m_native.constData(), &now) != 0 || !isSameFile(now, file))
+    if (::lstat(native.constData(), &now) != 0 || !isSameFile(now, file))
         return std::nullopt;
     if (!writable)
         return remove(file);
     closeFile.dismiss();
-    m_fd = fd;
-    return Look { State::Taken };
+    fd = opened;
+    return lookAt(State::Taken);
+}
+
+// The holder is the process the kernel names, held by a handle taken on that
+// number; the handle counts once the kernel still names the number after it
+// was taken, so it is the holder's and not a process that was given the
+// number of a holder that has ended since.
+std::optional<FolderLock::Look> FolderLock::File::holderOf(
+    int file, const struct stat& opened) const
+{
+    const QByteArray name = lockName(file);
+    const std::optional<qint64> pid = flockTaker(name);
+    // Let go of since, or held from another host: after three such looks, a
+    // holder the kernel does not name.
+    if (!pid)
+        return std::nullopt;
+    if (*pid <= 0)
+        return lookAt(State::Held);
+    const Process holder = Process::named(*pid);
+    if (!holder.isValid() || flockTaker(name) != pid)
+        return std::nullopt;
+    const std::optional<uid_t> user = holder.owner();
+    if (!user && holder.hasEnded())
+        return std::nullopt;
+    // /proc hides a process only from other users (hidepid): a holder it
+    // hides is another user's, and the file's owner is named for it.
+    Look held = lookAt(State::Held, user.value_or(opened.st_uid));
+    held.holder = holder;
+    held.hidden = !user;
+    return held;
 }
 
 // Starts that remove take turns under a lock on the folder, and each removes
 // only what it judged: otherwise one that judged a pipe could remove the
 // lock file another start has just made in its place.
-std::optional<FolderLock::Look> FolderLock::remove(const struct stat& judged)
+std::optional<FolderLock::Look> FolderLock::File::remove(const struct stat& judged)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_path).path());
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).path());
     const int turn = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const auto endTurn = qScopeGuard([turn] {
         if (turn >= 0)
             ::close(turn);
     });
     struct stat now;
-    if (turn < 0 || ::flock(turn, LOCK_EX | LOCK_NB) != 0
-        || ::lstat(m_native.constData(), &now) != 0 || !isSameFile(now, judged))
+    if (turn < 0 || ::flock(turn, LOCK_EX | LOCK_NB) != 0 || ::lstat(native.constData(), &now) != 0
+        || !isSameFile(now, judged))
         return std::nullopt;
     const bool isFolder = S_ISDIR(now.st_mode);
-    if ((isFolder ? ::rmdir(m_native.constData()) : ::unlink(m_native.constData())) == 0)
+    if ((isFolder ? ::rmdir(native.constData()) : ::unlink(native.constData())) == 0)
         return std::nullopt;
     if ((errno == EACCES || errno == EPERM) && now.st_uid != ::geteuid())
-        return Look { State::OtherUsersFile, 0, now.st_uid };
-    return Look { State::NoLock }; // a folder with something in it, a read-only folder
+        return lookAt(State::OtherUsersFile, now.st_uid);
+    return lookAt(State::NoLock); // a folder with something in it, a read-only folder
 }
 
-void FolderLock::unlock()
+void FolderLock::File::unlock()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
 }
 
 } // namespace single_instance

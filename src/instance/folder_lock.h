@@ -1,10 +1,12 @@
 #pragma once
 
-// The folder's lock: a record lock the kernel keeps on one file beside the
-// program's files for as long as the process that took it runs. Whoever
+// The folder's lock: a lock the kernel keeps on one file beside the program's
+// files for as long as the process that took it keeps that file open. Whoever
 // holds it holds the folder, and the kernel names that process; what the
 // file holds, how old it is and the path it is reached by decide nothing.
+// Where the folder takes no lock, a lock of this user's own stands in for it.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -12,6 +14,8 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "instance/process_facts.h"
 
 namespace single_instance {
 
@@ -22,18 +26,27 @@ class FolderLock
 public:
     enum class State {
         Taken, // this process holds the lock
-        Held, // `holder` holds it (0 where the kernel cannot name it), run by `user`
+        Held, // `holder` holds it (no process where the kernel cannot name it)
         NoLock, // nothing can be locked here: a folder this user may not write to, say
         OtherUsersFile, // `user`'s file, held by no one, that this user may not remove
     };
     struct Look
     {
         State state = State::NoLock;
-        qint64 holder = 0;
+        Process holder;
+        // The user the holder runs as or, where /proc hides the holder from
+        // this user, the lock file's owner; the owner of a file of another user.
         uid_t user = 0;
+        // The holder runs but /proc hides it: it is no process of this user's.
+        bool hidden = false;
+        // The lock is the stand-in of a folder that takes none.
+        bool standIn = false;
     };
 
-    explicit FolderLock(const QString& path);
+    // `path` is the lock file beside the program's files; `standIn`, where
+    // given, a lock file in a folder of this user's own that is locked where
+    // the folder takes no lock, so that this user's starts still take turns.
+    explicit FolderLock(const QString& path, const QString& standIn = QString());
     ~FolderLock()
     {
         if (!m_kept)
@@ -49,22 +62,34 @@ public:
     Look tryLock();
     // The last look's answer.
     const Look& lastLook() const { return m_look; }
-    bool isLocked() const { return m_fd >= 0; }
+    bool isLocked() const { return m_file.isLocked() || m_standIn.isLocked(); }
     // Lets go of the lock; the file stays, free to the next start.
     void unlock();
     // The running copy keeps the lock until its process ends, however it
     // ends: the system lets go of it only then, after the last of the copy's
     // work, so no start takes the folder from a copy still finishing.
     void keepUntilExit() { m_kept = true; }
-    const QString& fileName() const { return m_path; }
+    // The folder's lock file.
+    const QString& fileName() const { return m_file.path; }
 
 private:
-    std::optional<Look> lookOnce();
-    std::optional<Look> remove(const struct stat& judged);
+    struct File
+    {
+        explicit File(const QString& path);
+        bool isLocked() const { return fd >= 0; }
+        Look tryLock();
+        std::optional<Look> lookOnce();
+        std::optional<Look> holderOf(int file, const struct stat& opened) const;
+        std::optional<Look> remove(const struct stat& judged);
+        void unlock();
 
-    QString m_path;
-    QByteArray m_native;
-    int m_fd = -1;
+        QString path;
+        QByteArray native;
+        int fd = -1;
+    };
+
+    File m_file;
+    File m_standIn;
     bool m_kept = false;
     Look m_look;
 };

@@ -5,8 +5,12 @@
 #include <QList>
 
 #include <algorithm>
+#include <cerrno>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace single_instance {
@@ -37,6 +41,15 @@ quint64 startTicks(qint64 pid)
     return fields.size() > 19 ? fields.at(19).toULongLong() : 0;
 }
 
+// The inode of a pidfd. Since Linux 6.9 the system numbers the processes it
+// makes so, in the order it makes them and never twice; before, every pidfd
+// shares one inode.
+quint64 creationNumber(int handle)
+{
+    struct stat info;
+    return ::fstat(handle, &info) == 0 ? quint64(info.st_ino) : 0;
+}
+
 bool isSameFile(const QByteArray& a, const QByteArray& b)
 {
     struct stat first;
@@ -58,31 +71,7 @@ QByteArray programPath(const QByteArray& exeLink)
     return path;
 }
 
-} // namespace
-
-bool startedLater(qint64 pid)
-{
-    const quint64 mine = startTicks(::getpid());
-    const quint64 theirs = startTicks(pid);
-    if (mine == 0 || theirs == 0)
-        return false;
-    // Two starts within one clock tick: the later one has the higher id.
-    return theirs > mine || (theirs == mine && pid > ::getpid());
-}
-
-bool hasEnded(qint64 pid)
-{
-    const QByteArray state = statFields(pid).value(0);
-    return state.isEmpty() || state == "Z" || state == "X";
-}
-
-qint64 ownerOf(qint64 pid)
-{
-    struct stat process;
-    return ::stat(procPath(pid, "").constData(), &process) == 0 ? qint64(process.st_uid) : -1;
-}
-
-bool runsThisProgram(qint64 pid)
+bool runsProgramOf(qint64 pid)
 {
     const QByteArray exe = procPath(pid, "exe");
     struct stat theirs;
@@ -101,6 +90,84 @@ bool runsThisProgram(qint64 pid)
     const qsizetype mySlash = mine.lastIndexOf('/');
     return itsSlash >= 0 && mySlash >= 0 && its.mid(itsSlash) == mine.mid(mySlash)
         && isSameFile(procPath(pid, "root") + its.left(itsSlash + 1), mine.left(mySlash + 1));
+}
+
+} // namespace
+
+// The glibc of Debian 12 has no wrappers for these calls.
+Process Process::named(qint64 pid)
+{
+    Process process;
+    const int handle = pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1;
+    if (handle < 0)
+        return process;
+    process.m_pid = pid;
+    process.m_handle = std::shared_ptr<const int>(new int(handle), [](const int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    return process;
+}
+
+bool Process::operator==(const Process& other) const
+{
+    if (!isValid() || !other.isValid())
+        return isValid() == other.isValid();
+    return m_pid == other.m_pid && creationNumber(*m_handle) == creationNumber(*other.m_handle);
+}
+
+bool Process::hasEnded() const { return waitForEnd(QDeadlineTimer(0)); }
+
+bool Process::waitForEnd(QDeadlineTimer deadline) const
+{
+    if (!isValid())
+        return true;
+    // A pidfd is readable once its process has ended.
+    for (;;) {
+        pollfd ended { *m_handle, POLLIN, 0 };
+        const int ready = ::poll(&ended, 1, int(std::min<qint64>(deadline.remainingTime(), 1000)));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
+bool Process::requestQuit() const
+{
+    return isValid() && ::syscall(SYS_pidfd_send_signal, *m_handle, SIGTERM, nullptr, 0) == 0;
+}
+
+// Each fact read from /proc counts only where the process still runs after
+// it was read: then the number still was its own while it was read.
+
+std::optional<uid_t> Process::owner() const
+{
+    struct stat process;
+    if (!isValid() || ::stat(procPath(m_pid, "").constData(), &process) != 0 || hasEnded())
+        return std::nullopt;
+    return process.st_uid;
+}
+
+bool Process::runsThisProgram() const { return isValid() && runsProgramOf(m_pid) && !hasEnded(); }
+
+bool Process::startedLater() const
+{
+    if (!isValid())
+        return false;
+    // Two starts within one clock tick are told apart by the order in which
+    // the system made them, where their numbers may have wrapped between.
+    const Process self = named(::getpid());
+    const quint64 mine = self.isValid() ? creationNumber(*self.m_handle) : 0;
+    const quint64 theirs = creationNumber(*m_handle);
+    if (mine != theirs && mine != 0 && theirs != 0)
+        return theirs > mine;
+    // Before Linux 6.9, by the clock that counts from boot; within one tick
+    // neither start is the later.
+    const quint64 theirTicks = startTicks(m_pid);
+    return theirTicks != 0 && !hasEnded() && theirTicks > startTicks(::getpid());
 }
 
 } // namespace single_instance

@@ -1,26 +1,59 @@
 #pragma once
 
-// What /proc tells of a process: when it started, whether it has ended,
-// whose it is and which program file it runs.
+// What the system tells of a process: whether it has ended, whose it is,
+// which program file it runs and whether it started after this one. A
+// process is held by a handle the system gives (a pidfd) from the moment it
+// is named: every fact read of it and every signal sent to it reaches that
+// process, or nothing once it has ended, never another that was given its
+// number since.
 
+#include <QDeadlineTimer>
 #include <QtGlobal>
+
+#include <memory>
+#include <optional>
+
+#include <sys/types.h>
 
 namespace single_instance {
 
-// Whether a live `pid` started after this process did, by the clock that
-// counts from boot.
-bool startedLater(qint64 pid);
+class Process
+{
+public:
+    // No process.
+    Process() = default;
+    // The process that has the number `pid` now; no process where none has
+    // it (or the system gives no handle: Linux before 5.3).
+    static Process named(qint64 pid);
 
-// Gone, or a zombie its parent has not reaped yet.
-bool hasEnded(qint64 pid);
+    bool isValid() const { return m_handle != nullptr; }
+    qint64 pid() const { return m_pid; }
+    // The same process, not only the same number.
+    bool operator==(const Process& other) const;
 
-// The user a live process runs as; -1 where it is gone.
-qint64 ownerOf(qint64 pid);
+    // Gone, or a zombie its parent has not reaped yet; so is no process.
+    bool hasEnded() const;
+    // Waits until it has ended; false where it still runs at `deadline`.
+    bool waitForEnd(QDeadlineTimer deadline) const;
+    // Sends it the system's quit request (SIGTERM); false where it has ended.
+    bool requestQuit() const;
 
-// Whether `pid` runs this process's program file, known by its device and
-// inode however it was reached. A copy whose file was replaced while it runs
-// (by an update) runs it too where it ran under this program's name from
-// this program's folder.
-bool runsThisProgram(qint64 pid);
+    // The user it runs as; none where it has ended, or where /proc hides it
+    // from this user (mounted hidepid), which /proc never does to a user's
+    // own processes.
+    std::optional<uid_t> owner() const;
+    // Whether it runs this process's program file, known by its device and
+    // inode however it was reached. A copy whose file was replaced while it
+    // runs (by an update) runs it too where it ran under this program's name
+    // from this program's folder.
+    bool runsThisProgram() const;
+    // Whether it started after this process did.
+    bool startedLater() const;
+
+private:
+    qint64 m_pid = 0;
+    // The pidfd, closed with the last copy of the handle.
+    std::shared_ptr<const int> m_handle;
+};
 
 } // namespace single_instance

@@ -113,4 +113,10 @@ QString serverNameFor(const QString& folder, QString* why)
     return serverNamesFor(folder, why).value(0);
 }
 
+QString standInLockFor(const QString& folder)
+{
+    const QString name = serverNameFor(folder);
+    return name.isEmpty() ? name : name + QStringLiteral(".lock");
+}
+
 } // namespace single_instance

@@ -40,5 +40,9 @@ QString socketFolder(QString* why = nullptr);
 QStringList serverNamesFor(const QString& folder, QString* why = nullptr);
 // The first of them, or an empty string.
 QString serverNameFor(const QString& folder, QString* why = nullptr);
+// The lock this user's copies of `folder` take where the folder takes none
+// (something that is no file at its lock's path, a folder this user may not
+// write to): a file beside the first of its names. Empty where it has none.
+QString standInLockFor(const QString& folder);
 
 } // namespace single_instance

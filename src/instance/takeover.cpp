@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,23 +20,25 @@ namespace single_instance {
 namespace {
 
 // Connects `client` to the server on `name` and returns the process behind
-// it where that is another copy of this program run by this user; 0, with
-// `client` closed, where nothing answers or something else listens there
-// (another user's server, a program of this user's own), which is never
-// sent anything. A copy that is stopped still connects: the system queues
-// the connection and names its listener.
-qint64 connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
+// it, by a handle taken at once, where that is another copy of this program
+// run by this user; no process, with `client` closed, where nothing answers
+// or something else listens there (another user's server, a program of this
+// user's own), which is never sent anything. A copy that is stopped still
+// connects: the system queues the connection and names its listener.
+Process connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
 {
     client.abort();
     client.connectToServer(name, QIODevice::ReadWrite);
     if (!client.waitForConnected(std::max(waitMs, 1)))
-        return 0;
+        return {};
     const Peer peer = peerOf(client);
-    if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()
-        && runsThisProgram(peer.pid))
-        return peer.pid;
+    if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()) {
+        const Process copy = Process::named(peer.pid);
+        if (copy.runsThisProgram())
+            return copy;
+    }
     client.abort();
-    return 0;
+    return {};
 }
 
 void sayExit(QLocalSocket& client, int waitMs)
@@ -50,9 +51,11 @@ void sayExit(QLocalSocket& client, int waitMs)
 // "exit" where one of `names` reaches the holder, else its system quit
 // request: no socket of this start reaches a holder whose folder under /tmp
 // another user took, or that listens in a runtime folder this start's
-// session does not see.
+// session does not see. The request goes by the handle taken as the kernel
+// named the holder: one that has ended since is sent nothing, and neither is
+// a process given its number.
 bool askHolderToQuit(
-    QLocalSocket& client, const QStringList& names, qint64 holder, const QString& folder)
+    QLocalSocket& client, const QStringList& names, const Process& holder, const QString& folder)
 {
     for (const QString& name : names) {
         if (connectToCopy(client, name, kWaitMs) == holder) {
@@ -62,7 +65,7 @@ bool askHolderToQuit(
         }
         client.abort();
     }
-    if (::kill(pid_t(holder), SIGTERM) != 0)
+    if (!holder.requestQuit())
         return false;
     qDebug() << "asked the copy running from" << folder
              << "to quit by its system quit request: no socket reaches it";
@@ -74,31 +77,30 @@ bool askHolderToQuit(
 // is asked to quit like a holder, and all that were asked are waited for:
 // each saves into the folder as it quits. One that does not answer (stopped,
 // or busy) is still there and is waited for all the same.
-Takeover endListeningCopies(QLocalSocket& client, const QStringList& names, QList<qint64> asked,
+Takeover endListeningCopies(QLocalSocket& client, const QStringList& names, QList<Process> asked,
     const QString& folder, int waitMs)
 {
     for (const QString& name : names) {
-        const qint64 pid = connectToCopy(client, name, waitMs);
-        if (pid == 0 || asked.contains(pid)) {
+        const Process copy = connectToCopy(client, name, waitMs);
+        if (!copy.isValid() || asked.contains(copy)) {
             client.abort();
             continue;
         }
-        if (startedLater(pid)) {
+        if (copy.startedLater()) {
             client.abort();
             qDebug() << "a newer copy listens for" << folder << "; this one yields";
             return Takeover::NewerStart;
         }
         sayExit(client, waitMs);
-        asked << pid;
+        asked << copy;
         qDebug() << "asked the copy running from" << folder << "without the lock to quit";
     }
-    QDeadlineTimer deadline(waitMs);
-    while (!std::all_of(asked.cbegin(), asked.cend(), hasEnded)) {
-        if (deadline.hasExpired()) {
+    const QDeadlineTimer deadline(waitMs);
+    for (const Process& copy : asked) {
+        if (!copy.waitForEnd(deadline)) {
             qDebug() << "the copy running from" << folder << "is still closing";
             return Takeover::StillClosing;
         }
-        QThread::msleep(50);
     }
     return Takeover::Ready;
 }
@@ -126,20 +128,24 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
 {
     const QStringList names = serverNamesFor(folder);
     // Every copy this start asked to quit.
-    QList<qint64> asked;
-    // The holder being waited for and whether it was asked: every copy that
-    // takes the folder over gets the whole wait to start, answer and quit.
-    qint64 holder = -1;
+    QList<Process> asked;
+    // The holder being waited for (none while the kernel names none) and
+    // whether it was asked: every copy that takes the folder over gets the
+    // whole wait to start, answer and quit.
+    Process holder;
     bool holderAsked = false;
     QDeadlineTimer deadline(waitMs);
     for (;;) {
         const FolderLock::Look look = lock.tryLock();
         switch (look.state) {
         case FolderLock::State::Taken: {
+            if (look.standIn)
+                qDebug() << "no lock can be taken in" << folder
+                         << "; this user's copies take turns at a lock beside its socket";
             const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
             if (after != Takeover::Ready)
                 lock.unlock();
-            return after;
+            return after == Takeover::Ready && look.standIn ? Takeover::ReadyWithoutLock : after;
         }
         case FolderLock::State::NoLock: {
             qDebug() << "no lock can be taken in" << folder << "; only its sockets tell of copies";
@@ -157,12 +163,13 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             holderAsked = false;
             deadline.setRemainingTime(waitMs);
         }
-        if (holder > 0 && look.user != ::geteuid()) {
+        // A holder that /proc hides from this user is another user's.
+        if (holder.isValid() && (look.hidden || look.user != ::geteuid())) {
             qDebug() << "the copy running from" << folder << "belongs to another user";
             return Takeover::OtherUsersLock;
         }
-        if (holder > 0 && !holderAsked && runsThisProgram(holder)) {
-            if (startedLater(holder)) {
+        if (holder.isValid() && !holderAsked && holder.runsThisProgram()) {
+            if (holder.startedLater()) {
                 qDebug() << "a newer start holds" << folder << "; this one yields";
                 return Takeover::NewerStart;
             }

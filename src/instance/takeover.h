@@ -26,7 +26,8 @@ Peer peerOf(const QLocalSocket& socket);
 
 enum class Takeover {
     Ready, // this process holds the folder's lock
-    ReadyWithoutLock, // the folder takes no lock (read-only); only the names tell of others
+    ReadyWithoutLock, // the folder takes no lock (read-only): its stand-in or the names tell of
+                      // others
     NewerStart, // a copy started after this one holds the folder: this one yields
     StillClosing, // a copy was asked to close and has not ended within the wait
     NotAsked, // the holder could not be asked (no copy of this program) and did not let go
@@ -40,11 +41,13 @@ enum class Takeover {
 // quit request, both of which take its quit path. It is asked again whenever
 // another copy takes the lock over, until this process holds the lock or a
 // holder has had `waitMs` to let go (it does so only after its quit hook has
-// saved). Another user's holder cannot be asked, and a copy started after
-// this one is left to run. Once this process holds the lock, or where the
-// folder takes none, every other copy still listening on the folder's
-// sockets (its lock file was removed, or there is none) is asked too, and
-// this start reads nothing before each copy it asked has ended.
+// saved). Another user's holder cannot be asked, nor one /proc hides from
+// this user, and a copy started after this one is left to run. Where the
+// folder takes no lock, this user's starts take turns at the lock's stand-in
+// the same way. Once this process holds the lock, or where neither can be
+// taken, every other copy still listening on the folder's sockets (its lock
+// file was removed, or there is none) is asked too, and this start reads
+// nothing before each copy it asked has ended.
 Takeover takeOver(
     FolderLock& lock, QLocalSocket& client, const QString& folder, int waitMs = kWaitMs);
 
