@@ -42,12 +42,14 @@ class TestIoE2e : public QObject
 
     Window win;
 
-    // Import Filters answered "New Configuration"; the panel then shows its
-    // name edit.
-    void importAsNewConfiguration(const QString& file)
+    // Import Filters answered "New Configuration", then the buttons `then`
+    // (the chooser's); below the slot limit the panel then shows its name edit.
+    void importAsNewConfiguration(const QString& file, const QStringList& then = {})
     {
         ModalAnswers answers;
         answers.file(file).button("New Configuration");
+        for (const QString& b : then)
+            answers.button(b);
         for (QAction* a : internals(*win.w).menu_Import->actions())
             if (a->text() == "Import Filters")
                 a->trigger();
@@ -160,6 +162,89 @@ private slots:
         QCOMPARE(Device_CB_data[usedSlots]->config_name, QString("DevImp"));
         QCOMPARE(EQ[1], Device_CB_data[usedSlots]->eq[1]);
         checkNewPreset(true, Gain_flag);
+    }
+
+    // "New Configuration" on a full three-slot unit: the chooser's slot takes
+    // the file, as a new slot would, on the device too. The device takes
+    // 0x1119 k as "the filters that follow go to slot k": the first filters
+    // after it are the upload of the file. Cancel imports nothing.
+    void chosenSlotTakesTheFile_data()
+    {
+        QTest::addColumn<int>("chosen"); // 0 .. 2; 3 Cancel
+        QTest::newRow("config 1, the selected slot") << 0;
+        QTest::newRow("config 2") << 1;
+        QTest::newRow("config 3, the last") << 2;
+        QTest::newRow("Cancel") << 3;
+    }
+
+    void chosenSlotTakesTheFile()
+    {
+        QFETCH(int, chosen);
+        QVERIFY(win.open({ "Default" }));
+        win.plug(sheetNamed("mirel1"));
+        QTRY_COMPARE(biaozhi_name, QString("yyyy"));
+        QCOMPARE(selectedRadioIndex, 100);
+        QCOMPARE(device_config_count, 3);
+        const std::vector<sim::SlotRecord> before = win.model->userSlots();
+        const QString shown = bandOf(EQ, 1);
+        const QString file = win.path("filters.txt");
+        putFile(file, kFilterFile);
+
+        engine().clearWrites();
+        importAsNewConfiguration(
+            file, { chosen < 3 ? QStringLiteral("config %1").arg(chosen + 1) : "Cancel" });
+        const std::vector<sim::Frame> frames = engine().writtenFrames();
+        const auto at = [&frames](uint32_t command, int32_t data, std::size_t from = 0) {
+            for (std::size_t i = from; i < frames.size(); ++i)
+                if (frames[i].command == command && frames[i].data == data)
+                    return i;
+            return frames.size();
+        };
+        if (chosen == 3) {
+            QCOMPARE(selectedRadioIndex, 100);
+            QCOMPARE(bandOf(EQ, 1), shown);
+            QCOMPARE(at(0x1119, 0) + at(0x1119, 1) + at(0x1119, 2), 3 * frames.size());
+            QCOMPARE(at(0x9E01, 1), frames.size());
+        } else {
+            QCOMPARE(selectedRadioIndex, 100 + chosen);
+            QVERIFY(win.button(100 + chosen)->isChecked());
+            QCOMPARE(EQ[1], Device_CB_data[chosen]->eq[1]);
+            QCOMPARE(EQ_R[1], Device_CB_data_R[chosen]->eq[1]);
+            for (EQ_data* const* set : { EQ, EQ_R }) {
+                QCOMPARE(bandOf(set, 1), QString("1 4 105 5.5 0.71"));
+                QCOMPARE(bandOf(set, 2), QString("1 1 1000 -3 2"));
+            }
+            const std::size_t target = at(0x1119, chosen);
+            QVERIFY2(target < frames.size(), "no 0x1119 of the chosen slot");
+            const std::size_t upload = at(0x9E01, 1, target);
+            QVERIFY2(upload + 10 < frames.size(), "no upload after 0x1119");
+            for (std::size_t i = target + 1; i < upload; ++i)
+                QVERIFY2((frames[i].command >> 12) != 0x9 && frames[i].command != 0x110E
+                        && frames[i].command != 0x110B,
+                    qPrintable(QString::number(frames[i].command, 16)));
+            // Band 1 of the upload: type, frequency, gain in tenths, Q, status.
+            for (int field = 0; field < 5; ++field) {
+                QCOMPARE(frames[upload + 5 + field].command, uint32_t(0x9101 + field));
+                QCOMPARE(frames[upload + 5 + field].data,
+                    (QList<int32_t> { 4, 105, 55, 7100, 1 })[field]);
+            }
+        }
+
+        // The device's records: the chosen slot holds the file's band 1 and
+        // keeps its name; the others are as they were.
+        win.drain();
+        const std::vector<sim::SlotRecord> after = win.model->userSlots();
+        QCOMPARE(after.size(), before.size());
+        const auto fields = [](const sim::SlotBand& b) {
+            return QList<int> { b.status, b.type, b.frequency, b.gainTenths, b.q };
+        };
+        const QList<int> fromFile { 1, 4, 105, 55, 7100 };
+        for (std::size_t k = 0; k < after.size(); ++k) {
+            QCOMPARE(after[k].name, before[k].name);
+            const QList<int> expected
+                = int(k) == chosen ? fromFile : fields(before[k].left.bands[0]);
+            QCOMPARE(fields(after[k].left.bands[0]), expected);
+        }
     }
 
     // A factory preset of a device whose factory presets are read-only

@@ -198,9 +198,13 @@ private:
     // would add nothing: it goes at once instead of seeming to wait.
     void closeVoidNameEdits();
     void finishLocalEdit(bool import);
-    bool deviceRoadMayStart(int localIndex, bool enableAddAfterChooser);
+    // The roads that make a slot: at the limit of a three-slot device each
+    // overwrites the slot the chooser gives instead.
+    enum class SlotRoad { Add, Import, Store };
+    bool deviceRoadMayStart(int localIndex, SlotRoad road);
     bool deviceRoadStillOpen();
-    void overwriteSlot(int localIndex);
+    // True once slot k holds the set and edits go to it.
+    bool overwriteSlot(int localIndex);
     void selectOverwrittenSlot(int slot);
     void openDeviceNameEdit(
         const char* sheet, void (Workspace::*finish)(), const AnswerTarget& target);
