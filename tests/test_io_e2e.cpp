@@ -43,16 +43,21 @@ class TestIoE2e : public QObject
     Window win;
 
     // Import Filters answered "New Configuration", then the buttons `then`
-    // (the chooser's); below the slot limit the panel then shows its name edit.
-    void importAsNewConfiguration(const QString& file, const QStringList& then = {})
+    // (the chooser's); below the slot limit the panel then shows its name
+    // edit. `shown` receives what was shown.
+    void importAsNewConfiguration(const QString& file, const QStringList& then = {},
+        int language = 1, QList<ModalAnswers::Shown>* shown = nullptr)
     {
         ModalAnswers answers;
-        answers.file(file).button("New Configuration");
+        answers.file(file).button(language == 1 ? "New Configuration" : "新建配置");
         for (const QString& b : then)
             answers.button(b);
+        const QString action = language == 1 ? "Import Filters" : "导入滤波参数";
         for (QAction* a : internals(*win.w).menu_Import->actions())
-            if (a->text() == "Import Filters")
+            if (a->text() == action)
                 a->trigger();
+        if (shown)
+            *shown = answers.shown;
         QCOMPARE(answers.pending(), 0);
     }
 
@@ -164,6 +169,118 @@ private slots:
         checkNewPreset(true, Gain_flag);
     }
 
+    // A file of twelve filters: the new preset takes the ten the editor
+    // shows, and the user is told how many were left out. The 11th, an
+    // active 18000 Hz band no row would show, reaches neither the device nor
+    // the files.
+    void filtersBeyondTheRowsLeftOut_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("road"); // a local preset, a new slot or the chooser's
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("box");
+        const QString english = "Only the first 10 filters were imported, the most the editor "
+                                "shows; 2 more in the file were left out.";
+        const QString chinese = "仅导入了前 10 个滤波器（编辑器最多显示 10 个），文件中其余 2 "
+                                "个未导入。";
+        const auto row = [](const char* name, const char* model, const char* road, int language,
+                             const QString& box) {
+            QTest::newRow(name) << QString(model) << QString(road) << language << box;
+        };
+        row("local preset, one set", "A", "local", 1, english);
+        row("local preset, left/right, Chinese", "B", "local", 0, chinese);
+        row("new slot, one set, Chinese", "A", "new slot", 0, chinese);
+        row("new slot, left/right", "B", "new slot", 1, english);
+        row("chosen slot of a full unit", "mirel1", "chosen slot", 1, english);
+    }
+
+    void filtersBeyondTheRowsLeftOut()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, road);
+        QFETCH(int, language);
+        QFETCH(QString, box);
+        QVERIFY(win.open({ "Default" }, language));
+        win.plug(sheetNamed(model));
+        const bool local = road == "local";
+        QTest::mouseClick(win.button(local ? 0 : 100), Qt::LeftButton);
+        QTRY_COMPARE(biaozhi_name, QString(local ? "xxxx" : "yyyy"));
+        QByteArray text = "Preamp: -2 dB\n";
+        for (int n = 1; n <= 10; ++n)
+            text += QStringLiteral("Filter %1: ON PK Fc %2 Hz Gain 1 dB Q 1\n")
+                        .arg(n)
+                        .arg(100 * n)
+                        .toLatin1();
+        text += "Filter 11: ON HSC Fc 18000 Hz Gain 2 dB Q 0.7\n"
+                "Filter 12: ON PK Fc 19000 Hz Gain -1 dB Q 1\n";
+        const QString file = win.path("twelve.txt");
+        putFile(file, text);
+
+        engine().clearWrites();
+        const QString ok = language == 1 ? "OK" : "好的";
+        QList<ModalAnswers::Shown> shown;
+        int index = 101; // "config 2"
+        if (road == "chosen slot") {
+            importAsNewConfiguration(file, { "config 2", ok }, language, &shown);
+        } else {
+            importAsNewConfiguration(file, {}, language);
+            if (QTest::currentTestFailed())
+                return;
+            index = local ? 1 : 100 + device_config_count;
+            ModalAnswers told;
+            told.button(ok);
+            win.finishEdit(local ? win.ws->localNameEdit() : win.ws->deviceNameEdit(), "Twelve");
+            QCOMPARE(told.pending(), 0);
+            shown = told.shown;
+        }
+        QCOMPARE(selectedRadioIndex, index);
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.last().title, QString("Quorvel"));
+        QCOMPARE(shown.last().text, box);
+        QCOMPARE(shown.last().choices, QStringList { ok });
+
+        // Ten rows, the file's first ten filters; band 11 as it was: off.
+        QTRY_COMPARE(shownRows(*win.w).size(), 11);
+        QCOMPARE(shownRows(*win.w).last(), QString("10: 1 0 1000Hz 1.0dB 1.0000"));
+        for (EQ_data* const* set : { EQ, EQ_R }) {
+            QCOMPARE(bandOf(set, 10), QString("1 1 1000 1 1"));
+            QCOMPARE(bandOf(set, 11), QString("0 1 632 0 0.707"));
+        }
+
+        // What the device got: band 11 off in every upload.
+        win.drain();
+        int uploads = 0;
+        for (const sim::Frame& f : engine().writtenFrames()) {
+            uploads += f.command == 0x9E01 && f.data == 1;
+            if (f.command == 0x9B05 || f.command == 0x9B0A)
+                QCOMPARE(f.data, 0);
+            if (f.command == 0x9B02 || f.command == 0x9B07)
+                QCOMPARE(f.data, 632);
+        }
+        QVERIFY(uploads > 0);
+
+        // What is kept: the preset files, or the device's record of the slot.
+        if (!local) {
+            emit win.w->close_device_save_config(index);
+            win.drain();
+            const sim::SlotRecord kept = win.model->userSlots().at(size_t(index - 100));
+            QCOMPARE(kept.left.bands[9].frequency, 1000);
+            QCOMPARE(int(kept.left.bands[10].status), 0);
+            QCOMPARE(int(kept.right.bands[10].status), 0);
+        } else {
+            win.w->timeoutSlot(); // the idle save
+            for (const char* name : { "EQ_config.QVconfig", "EQ_config_R.QVconfig" }) {
+                const QJsonArray presets = QJsonDocument::fromJson(
+                    readText(win.path(QStringLiteral("Workspace_Config/") + name)).toUtf8())
+                                               .array();
+                QCOMPARE(presets.size(), 2);
+                const QJsonObject saved = presets[1].toObject();
+                QCOMPARE(saved.value("eq_10").toString(), QString("1 1 1000 1 1"));
+                QCOMPARE(saved.value("eq_11").toString(), QString("0 1 632 0 0.707"));
+            }
+        }
+    }
+
     // "New Configuration" on a full three-slot unit: the chooser's slot takes
     // the file, as a new slot would, on the device too. The device takes
     // 0x1119 k as "the filters that follow go to slot k": the first filters
@@ -193,6 +310,8 @@ private slots:
         engine().clearWrites();
         importAsNewConfiguration(
             file, { chosen < 3 ? QStringLiteral("config %1").arg(chosen + 1) : "Cancel" });
+        if (QTest::currentTestFailed())
+            return;
         const std::vector<sim::Frame> frames = engine().writtenFrames();
         const auto at = [&frames](uint32_t command, int32_t data, std::size_t from = 0) {
             for (std::size_t i = from; i < frames.size(); ++i)
