@@ -181,8 +181,7 @@ private slots:
         QTest::addColumn<QString>("box");
         const QString english = "Only the first 10 filters were imported, the most the editor "
                                 "shows; 2 more in the file were left out.";
-        const QString chinese = "仅导入了前 10 个滤波器（编辑器最多显示 10 个），文件中其余 2 "
-                                "个未导入。";
+        const QString chinese = "最大支持 10 个滤波器：已导入前 10 个，文件中其后 2 个未导入。";
         const auto row = [](const char* name, const char* model, const char* road, int language,
                              const QString& box) {
             QTest::newRow(name) << QString(model) << QString(road) << language << box;

@@ -1589,13 +1589,11 @@ private slots:
                "the file were left out."
             << "OK";
         QTest::newRow("Chinese") << 0 << 13
-                                 << "仅导入了前 10 个滤波器（编辑器最多显示 10 个），文件中其余 "
-                                    "3 个未导入。"
+                                 << "最大支持 10 个滤波器：已导入前 10 个，文件中其后 3 个未导入。"
                                  << "好的";
-        QTest::newRow("language 2") << 2 << 11
-                                    << "仅导入了前 10 个滤波器（编辑器最多显示 10 "
-                                       "个），文件中其余 1 个未导入。"
-                                    << "好的";
+        QTest::newRow("language 2")
+            << 2 << 11 << "最大支持 10 个滤波器：已导入前 10 个，文件中其后 1 个未导入。"
+            << "好的";
     }
 
     void importYesLeavesOutBeyondTheRows()

@@ -30,10 +30,9 @@ const IoBoxTexts kChinese {
     .yes = QStringLiteral("是的"),
     .newConfiguration = QStringLiteral("新建配置"),
     .cancel = QStringLiteral("取消"),
-    .oneLeftOut = QStringLiteral("仅导入了前 %1 个滤波器（编辑器最多显示 %1 个），文件中其余 %2 "
-                                 "个未导入。"),
-    .leftOut = QStringLiteral("仅导入了前 %1 个滤波器（编辑器最多显示 %1 个），文件中其余 %2 "
-                              "个未导入。"),
+    // The embedded font is a subset: these words use the glyphs it has.
+    .oneLeftOut = QStringLiteral("最大支持 %1 个滤波器：已导入前 %1 个，文件中其后 %2 个未导入。"),
+    .leftOut = QStringLiteral("最大支持 %1 个滤波器：已导入前 %1 个，文件中其后 %2 个未导入。"),
 };
 
 } // namespace
