@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(preamp.gain >= -kBandGainLimitDb && preamp.gain <= kBandGainLimitDb);
         FUZZ_CHECK(std::round(preamp.gain * 10.0) / 10.0 == preamp.gain);
     }
+    // No band past the editor's rows is filled: band 11 has none.
+    FUZZ_CHECK(left.records[11].center_frequency == kUntouchedFrequency);
     for (int n = 1; n <= 11; ++n) {
         FUZZ_CHECK(sameBand(left.records[n], right.records[n]));
         if (left.records[n].center_frequency == kUntouchedFrequency) {

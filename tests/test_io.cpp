@@ -309,16 +309,45 @@ private slots:
         QVERIFY(parseFilterText(QString()).bands.isEmpty());
     }
 
-    void atMostElevenBands()
+    // An import takes no more bands than the editor shows and counts the
+    // filters after them; band 11 keeps what it holds.
+    void bandsBeyondTheRows_data()
     {
-        QString text = QStringLiteral("Preamp: 1 dB\n");
-        for (int n = 1; n <= 14; ++n)
-            text += QStringLiteral("Filter %1: ON PK Fc %2 Hz Gain 1 dB Q 1\n").arg(n).arg(100 * n);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<QString>("band10");
+        const auto lines = [](const QString& head, int filters) {
+            QString text = head;
+            for (int n = 1; n <= filters; ++n)
+                text += QStringLiteral("Filter %1: ON PK Fc %2 Hz Gain 1 dB Q 1\n")
+                            .arg(n)
+                            .arg(100 * n);
+            return text;
+        };
+        const QString own = QStringLiteral("Preamp: 1 dB\n");
+        QTest::newRow("nine") << lines(own, 9) << 0 << kUntouched;
+        QTest::newRow("ten") << lines(own, 10) << 0 << "1 1 1000 1 1";
+        QTest::newRow("eleven") << lines(own, 11) << 1 << "1 1 1000 1 1";
+        QTest::newRow("fourteen") << lines(own, 14) << 4 << "1 1 1000 1 1";
+        QTest::newRow("loose, twelve") << lines(looseHeader(), 12) << 2 << "1 1 1000 1 1";
+        // A line whose number no double holds is no filter: not counted.
+        QTest::newRow("ten and a line of no number")
+            << lines(own, 10) + "Filter 11: ON PK Fc " + QString(400, '9') + " Hz Gain 1 dB Q 1\n"
+            << 0 << "1 1 1000 1 1";
+    }
+
+    void bandsBeyondTheRows()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, leftOut);
+        QFETCH(QString, band10);
         const FilterImport import = parseFilterText(text);
-        QCOMPARE(import.bands.size(), kMaxImportedBands);
+        QCOMPARE(import.leftOut, leftOut);
+        QVERIFY(import.bands.size() <= kMaxShownRows);
         BandSet s = sentinelSet();
         applyFilterImport(import, s.ptrs);
-        QCOMPARE(bandString(s.records[11]), QString("1 1 1100 1 1"));
+        QCOMPARE(bandString(s.records[10]), band10);
+        QCOMPARE(bandString(s.records[11]), kUntouched);
     }
 
     void importTargets_data()

@@ -1570,6 +1570,60 @@ private slots:
         QCOMPARE(tianjia.count(), 0);
     }
 
+    // "Yes" takes no more bands than the editor shows either, and says how
+    // many filters it left out, in the language of the other import boxes.
+    void importYesLeavesOutBeyondTheRows_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("filters");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("button");
+        QTest::newRow("English, one left out")
+            << 1 << 11
+            << "Only the first 10 filters were imported, the most the editor shows; 1 more in "
+               "the file was left out."
+            << "OK";
+        QTest::newRow("English, three left out")
+            << 1 << 13
+            << "Only the first 10 filters were imported, the most the editor shows; 3 more in "
+               "the file were left out."
+            << "OK";
+        QTest::newRow("Chinese") << 0 << 13
+                                 << "最大支持 10 个滤波器：已导入前 10 个，文件中其后 3 个未导入。"
+                                 << "好的";
+        QTest::newRow("language 2")
+            << 2 << 11 << "最大支持 10 个滤波器：已导入前 10 个，文件中其后 1 个未导入。"
+            << "好的";
+    }
+
+    void importYesLeavesOutBeyondTheRows()
+    {
+        QFETCH(int, language);
+        QFETCH(int, filters);
+        QFETCH(QString, text);
+        QFETCH(QString, button);
+        presetSettings(language);
+        MainWindow& mw = window();
+        QByteArray file = "Preamp: -1 dB\n";
+        for (int n = 1; n <= filters; ++n)
+            file += QStringLiteral("Filter %1: ON PK Fc %2 Hz Gain 1 dB Q 1\n")
+                        .arg(n)
+                        .arg(n <= 10 ? 100 * n : 18000)
+                        .toLatin1();
+        putFile(path("f.txt"), file);
+        ModalAnswers answers;
+        answers.file(path("f.txt")).button(language == 1 ? "Yes" : "是的").button(button);
+        trigger(internals(mw).menu_Import, menuText(language, "Import Filters", "导入滤波参数"));
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(answers.shown.size(), 3);
+        QCOMPARE(answers.shown[2].title, QString("Quorvel"));
+        QCOMPARE(answers.shown[2].text, text);
+        QCOMPARE(answers.shown[2].choices, QStringList { button });
+        QTRY_COMPARE(show_EQ_ui, 10);
+        QCOMPARE(bandOf(EQ, 10), QString("1 1 1000 1 1"));
+        QCOMPARE(bandOf(EQ, 11), QString("0 1 632 0 0.707"));
+    }
+
     void importNewConfiguration_data()
     {
         QTest::addColumn<QString>("kind");

@@ -18,11 +18,13 @@
 #include <memory>
 
 #include "deadlines.h"
+#include "font_glyphs.h"
 #include "app/mainwindow.h"
 #include "window_internals.h"
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
 #include "clipped_texts.h"
+#include "io/io_texts.h"
 #include "store/settings.h"
 #include "warning_log.h"
 #include "widgets/customcontrols.h"
@@ -188,6 +190,18 @@ private slots:
         help->setAttribute(Qt::WA_UnderMouse, true);
         emit help->menu()->aboutToHide();
         QTRY_VERIFY(!help->underMouse());
+    }
+
+    // The box that tells how many filters an import left out: every
+    // character of it, in both languages, is in the embedded font.
+    void leftOutFiltersBoxHasItsGlyphs()
+    {
+        QString missing;
+        for (int language : { 0, 1 })
+            for (int leftOut : { 1, 2 })
+                missing += testsupport::missingGlyphs(
+                    filtersLeftOutText(language, 10, leftOut) + ioBoxTexts(language).refusalButton);
+        QVERIFY2(missing.isEmpty(), qPrintable("not in the font: " + missing));
     }
 
     void windowIconIsTheLogo()

@@ -55,27 +55,6 @@ QStringList userSlots(bool leftRight)
     return out;
 }
 
-// What the editor shows: the preamp and the shown band rows of the channel
-// the switch selects.
-QStringList shownRows(MainWindow& w)
-{
-    MainWindowUi& ui = *internals(w).ui;
-    QStringList out {
-        QStringLiteral("preamp %1 %2").arg(ui.checkBox->isChecked()).arg(ui.gbox1_lineEdit->text())
-    };
-    for (const BandRowDescriptor& row : bandRowDescriptors()) {
-        if (!row.groupBox.of(ui)->isVisibleTo(&w))
-            continue;
-        out << QStringLiteral("%1: %2 %3 %4 %5 %6")
-                   .arg(row.band)
-                   .arg(row.enable.of(ui)->isChecked())
-                   .arg(row.typeCombo.of(ui)->currentIndex())
-                   .arg(row.freqText.of(ui)->text(), row.gainText.of(ui)->text(),
-                       row.qText.of(ui)->text());
-    }
-    return out;
-}
-
 struct LocalView
 {
     QString mode;

@@ -14,6 +14,9 @@
 
 // ---- Band rows after a reload ----
 
+// The band rows the editor can show; band 11 never has one.
+inline constexpr int kMaxShownRows = 10;
+
 // Type, frequency, gain and Q at the default band values (exact compares);
 // the status plays no part.
 bool holdsDefaultBandValues(const EQ_data& band);

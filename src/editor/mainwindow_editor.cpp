@@ -21,6 +21,7 @@
 #include "dsp/band.h"
 #include "dsp/value_deal.h"
 #include "editor/band_edit.h"
+#include "editor/editor_rules.h"
 #include "editor/editor_state.h"
 #include "plot/curves.h"
 #include "plot/response_chart.h"
@@ -147,7 +148,6 @@ void MainWindow::on_checkBox_2_clicked(bool) { }
 
 namespace {
 
-constexpr int kMaxShownRows = 10;
 constexpr int kBandCount = 11;
 
 void sendPreampFrames(PreampEdit edit, EditRoute route)

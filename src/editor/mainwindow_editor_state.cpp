@@ -54,7 +54,6 @@
 namespace {
 
 constexpr int kAutosaveIntervalMs = 20000;
-constexpr int kMaxShownRows = 10;
 // Answers of the discard box that are no answer: the road was taken already.
 constexpr int kAnswerTakenOk = 456;
 constexpr int kAnswerTakenCancel = 123;

@@ -184,10 +184,14 @@ FilterImport parseFilterText(const QString& text)
 
     const QRegularExpression& pattern = own ? ownPattern() : loosePattern();
     QRegularExpressionMatchIterator it = pattern.globalMatch(body);
-    while (it.hasNext() && result.bands.size() < kMaxImportedBands) {
+    while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        if (!holdsNonFiniteNumber(m))
+        if (holdsNonFiniteNumber(m))
+            continue;
+        if (result.bands.size() < kMaxImportedBands)
             result.bands.append(bandOfMatch(m, !own));
+        else
+            ++result.leftOut;
     }
     return result;
 }
@@ -215,22 +219,22 @@ void applyFilterImport(const FilterImport& import, EQ_data* const set[12])
     }
 }
 
-void importFilterText(const QString& text, FilterTarget target)
+int importFilterText(const QString& text, FilterTarget target)
 {
     const FilterImport import = parseFilterText(text);
     if (target != FilterTarget::Right)
         applyFilterImport(import, EQ);
     if (target != FilterTarget::Left)
         applyFilterImport(import, EQ_R);
+    return import.leftOut;
 }
 
-bool importFromTXT(const QString& path, FilterTarget target)
+std::optional<int> importFromTXT(const QString& path, FilterTarget target)
 {
     const std::optional<QString> text = readTextFile(path);
     if (!text) {
         qDebug() << "cannot open the filter file" << path;
-        return false;
+        return std::nullopt;
     }
-    importFilterText(*text, target);
-    return true;
+    return importFilterText(*text, target);
 }

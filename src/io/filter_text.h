@@ -13,13 +13,16 @@
 #include <optional>
 
 #include "dsp/band.h"
+#include "editor/editor_rules.h"
 
 // The filter sets an import fills: the left (or linked) set EQ, the right
 // set EQ_R, or both with the same values.
 enum class FilterTarget { Left, Right, Both };
 
-// A set has eleven bands; matches after the eleventh are ignored.
-constexpr int kMaxImportedBands = 11;
+// An import takes no band the editor cannot show: an active band without a
+// row could be neither seen, edited nor removed. Filters after these are
+// left out, and counted so the user can be told.
+constexpr int kMaxImportedBands = kMaxShownRows;
 
 // One band as a filter line gives it, its values already limited.
 struct ImportedBand
@@ -35,7 +38,8 @@ struct FilterImport
 {
     // Own lines only: the preamp rounded to 0.1 dB; importing it switches it on.
     std::optional<double> preamp;
-    QList<ImportedBand> bands; // band 1 first
+    QList<ImportedBand> bands; // band 1 first, at most kMaxImportedBands
+    int leftOut = 0; // filters after the last band taken
 };
 
 // The file text of a set: the preamp, then bands 1 to 10 (band 11 is never
@@ -56,9 +60,10 @@ FilterImport parseFilterText(const QString& text);
 // band n from the n-th band; later bands keep their values.
 void applyFilterImport(const FilterImport& import, EQ_data* const set[12]);
 
-// Reads the text into the set or sets `target` names.
-void importFilterText(const QString& text, FilterTarget target);
+// Reads the text into the set or sets `target` names; returns the number of
+// filters left out.
+int importFilterText(const QString& text, FilterTarget target);
 
 // The same from a file. A file that cannot be opened changes nothing
-// (false); an import problem is never reported otherwise.
-bool importFromTXT(const QString& path, FilterTarget target);
+// (nullopt); an import problem is never reported otherwise.
+std::optional<int> importFromTXT(const QString& path, FilterTarget target);

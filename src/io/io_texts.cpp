@@ -14,6 +14,10 @@ const IoBoxTexts kEnglish {
     .yes = QStringLiteral("Yes"),
     .newConfiguration = QStringLiteral("New Configuration"),
     .cancel = QStringLiteral("Cancel"),
+    .oneLeftOut = QStringLiteral("Only the first %1 filters were imported, the most the editor "
+                                 "shows; %2 more in the file was left out."),
+    .leftOut = QStringLiteral("Only the first %1 filters were imported, the most the editor "
+                              "shows; %2 more in the file were left out."),
 };
 
 const IoBoxTexts kChinese {
@@ -26,11 +30,20 @@ const IoBoxTexts kChinese {
     .yes = QStringLiteral("是的"),
     .newConfiguration = QStringLiteral("新建配置"),
     .cancel = QStringLiteral("取消"),
+    // The embedded font is a subset: these words use the glyphs it has.
+    .oneLeftOut = QStringLiteral("最大支持 %1 个滤波器：已导入前 %1 个，文件中其后 %2 个未导入。"),
+    .leftOut = QStringLiteral("最大支持 %1 个滤波器：已导入前 %1 个，文件中其后 %2 个未导入。"),
 };
 
 } // namespace
 
 const IoBoxTexts& ioBoxTexts(int language) { return language == 1 ? kEnglish : kChinese; }
+
+QString filtersLeftOutText(int language, int imported, int leftOut)
+{
+    const IoBoxTexts& t = ioBoxTexts(language);
+    return (leftOut == 1 ? t.oneLeftOut : t.leftOut).arg(imported).arg(leftOut);
+}
 
 NameDialogTexts curveNameDialogTexts(int language)
 {

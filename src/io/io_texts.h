@@ -13,10 +13,16 @@ struct IoBoxTexts
     QString refusalButton;
     QString question; // import into the current preset or a new one
     QString yes, newConfiguration, cancel;
+    // A filter text with more filters than the editor shows: %1 the filters
+    // imported, %2 those left out (one, resp. more than one).
+    QString oneLeftOut, leftOut;
 };
 
 // 1 English; 0 and any other value Chinese, so no box is ever skipped.
 const IoBoxTexts& ioBoxTexts(int language);
+
+// The text that tells how many filters of a file were left out.
+QString filtersLeftOutText(int language, int imported, int leftOut);
 
 struct NameDialogTexts
 {

@@ -76,6 +76,19 @@ void buildQuestionBox(QMessageBox& box, const QString& text, const QList<modal::
         QString::fromUtf8(FormSheet::questionBox), direction);
 }
 
+// A filter text held more filters than the editor shows: the user learns
+// that the ones after were left out.
+void tellFiltersLeftOut(QWidget* parent, std::optional<int> leftOut)
+{
+    if (!leftOut || *leftOut <= 0)
+        return;
+    const int language = sysSetValue.Language;
+    QMessageBox box(parent);
+    buildQuestionBox(box, filtersLeftOutText(language, kMaxImportedBands, *leftOut),
+        { { ioBoxTexts(language).refusalButton, QMessageBox::AcceptRole } });
+    modal::exec(box);
+}
+
 } // namespace
 
 // Everything that differs between the source and the target picker, and the
@@ -506,8 +519,9 @@ void MainWindow::importFilters()
     const QAbstractButton* clicked = box.clickedButton();
     if (clicked == box.button(QMessageBox::Yes)) {
         const FilterTarget target = editedSet() == EQ_R ? FilterTarget::Right : FilterTarget::Left;
-        importFromTXT(Parameter_Path, target);
+        const std::optional<int> leftOut = importFromTXT(Parameter_Path, target);
         config_update_ui();
+        tellFiltersLeftOut(this, leftOut);
     } else if (clicked == box.button(QMessageBox::Ok)) {
         if (biaozhi_name == "xxxx")
             emit send_tianjia();
@@ -518,13 +532,16 @@ void MainWindow::importFilters()
 
 void MainWindow::onWorkFinished()
 {
-    importFromTXT(Parameter_Path, FilterTarget::Both);
+    const std::optional<int> leftOut = importFromTXT(Parameter_Path, FilterTarget::Both);
     config_update_ui();
     // Every field of every record, both channels from EQ: the new preset
     // holds the same set in both.
     sendSetUpload(clearedSetUploadFrames(
                       EditRoute::Linked, EQ, EQ, status_bar_value.device_eq_status, Gain_flag),
         false);
+    // Told once the set is on its way: nothing else comes between the slot
+    // the device was given and the filters meant for it.
+    tellFiltersLeftOut(this, leftOut);
 }
 
 // Unbound: the form has no object of this name.

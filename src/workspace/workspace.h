@@ -210,9 +210,13 @@ private:
     // Whether the open name edit's preset is still what it was opened for.
     bool nameEditHolds(bool local) const;
     void finishLocalEdit(bool import);
-    bool deviceRoadMayStart(int localIndex, bool enableAddAfterChooser);
+    // The roads that make a slot: at the limit of a three-slot device each
+    // overwrites the slot the chooser gives instead.
+    enum class SlotRoad { Add, Import, Store };
+    bool deviceRoadMayStart(int localIndex, SlotRoad road);
     bool deviceRoadStillOpen();
-    void overwriteSlot(int localIndex);
+    // True once slot k holds the set and edits go to it.
+    bool overwriteSlot(int localIndex);
     void selectOverwrittenSlot(int slot);
     void openDeviceNameEdit(
         const char* sheet, void (Workspace::*finish)(), const AnswerTarget& target);

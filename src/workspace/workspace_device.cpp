@@ -268,7 +268,7 @@ void Workspace::Device_Index_Change(int slot)
 
 // ---- New slots: the slot limit, the overwrite road and the name edits ----
 
-bool Workspace::deviceRoadMayStart(int localIndex, bool enableAddAfterChooser)
+bool Workspace::deviceRoadMayStart(int localIndex, SlotRoad road)
 {
     if (hid_status != 1 || recordLayoutOf(test_str) == RecordLayout::None) {
         remind(kNotConnected, kNotConnectedZh);
@@ -279,9 +279,13 @@ bool Workspace::deviceRoadMayStart(int localIndex, bool enableAddAfterChooser)
     if (!limit.reached)
         return true;
     if (limit.overwrite) {
-        overwriteSlot(localIndex);
-        if (enableAddAfterChooser)
+        const bool overwritten = overwriteSlot(localIndex);
+        if (road != SlotRoad::Store)
             ui->PButton_Add_2->setEnabled(true);
+        // The file lands in the chosen slot as it does in a new one: its
+        // upload is the first after 0x1119 k, which the device files there.
+        if (overwritten && road == SlotRoad::Import)
+            emit workspace_finish();
     } else {
         remind(kMaximum, kMaximumZh);
     }
@@ -306,7 +310,7 @@ bool Workspace::deviceRoadStillOpen()
 
 // Slot k of a full three-slot device takes the edited filters (or, on the
 // store road, the chosen local preset) and keeps its name.
-void Workspace::overwriteSlot(int localIndex)
+bool Workspace::overwriteSlot(int localIndex)
 {
     const bool local = localIndex >= 0;
     // The answer is for what the chooser was opened for, on this device.
@@ -316,9 +320,9 @@ void Workspace::overwriteSlot(int localIndex)
     modal::exec(*dialog);
     const int k = dialog->selectedButton();
     if (k < 0 || k > 2 || k >= device_config_count || !asked.holds())
-        return;
+        return false;
     if (local && localIndex >= config_count)
-        return;
+        return false;
     copyBands(local ? CB_data[localIndex]->eq : EQ, deviceSlot(k));
     copyBands(local ? CB_data_R[localIndex]->eq : EQ_R, deviceSlotR(k));
     // The preset left is saved first, as on the select road: the device
@@ -338,6 +342,7 @@ void Workspace::overwriteSlot(int localIndex)
     if (selects)
         selectOverwrittenSlot(k);
     emitDeferred(&Workspace::radio_Change);
+    return true;
 }
 
 // Edits now change slot k: it is the preset shown as selected, with the
@@ -367,7 +372,7 @@ void Workspace::openDeviceNameEdit(
 
 void Workspace::on_PButton_Add_2_clicked()
 {
-    if (m_deviceEdit || !deviceRoadMayStart(-1, true))
+    if (m_deviceEdit || !deviceRoadMayStart(-1, SlotRoad::Add))
         return;
     openDeviceNameEdit(WorkspaceSheet::nameEdit, &Workspace::finishDevicePresetNameEdit,
         deviceTargetOf(selectedRadioIndex));
@@ -375,7 +380,7 @@ void Workspace::on_PButton_Add_2_clicked()
 
 void Workspace::daorutianjia2()
 {
-    if (m_deviceEdit || !deviceRoadMayStart(-1, true))
+    if (m_deviceEdit || !deviceRoadMayStart(-1, SlotRoad::Import))
         return;
     openDeviceNameEdit(WorkspaceSheet::importNameEdit, &Workspace::finishImportDevicePresetNameEdit,
         deviceTargetOf(selectedRadioIndex));
@@ -383,7 +388,8 @@ void Workspace::daorutianjia2()
 
 void Workspace::Device_Radio_Config_Input(int index)
 {
-    if (m_deviceEdit || index < 0 || index >= config_count || !deviceRoadMayStart(index, false))
+    if (m_deviceEdit || index < 0 || index >= config_count
+        || !deviceRoadMayStart(index, SlotRoad::Store))
         return;
     // The mark changes when the new slot is selected: a store that is
     // cancelled leaves the selection, and the mark, as they were.

@@ -6,8 +6,11 @@
 // in and drained, the slot frames the program wrote, and answers to the
 // name dialogs.
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,6 +162,27 @@ inline QStringList fileNames(const QString& path)
     for (const QJsonValue& v : QJsonDocument::fromJson(readText(path).toUtf8()).array())
         names << v.toObject().value("config_name").toString();
     return names;
+}
+
+// What the editor shows: the preamp and the shown band rows of the channel
+// the switch selects.
+inline QStringList shownRows(MainWindow& w)
+{
+    MainWindowUi& ui = *internals(w).ui;
+    QStringList out {
+        QStringLiteral("preamp %1 %2").arg(ui.checkBox->isChecked()).arg(ui.gbox1_lineEdit->text())
+    };
+    for (const BandRowDescriptor& row : bandRowDescriptors()) {
+        if (!row.groupBox.of(ui)->isVisibleTo(&w))
+            continue;
+        out << QStringLiteral("%1: %2 %3 %4 %5 %6")
+                   .arg(row.band)
+                   .arg(row.enable.of(ui)->isChecked())
+                   .arg(row.typeCombo.of(ui)->currentIndex())
+                   .arg(row.freqText.of(ui)->text(), row.gainText.of(ui)->text(),
+                       row.qText.of(ui)->text());
+    }
+    return out;
 }
 
 // Device state the workspace and the link keep between connections.
