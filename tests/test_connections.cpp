@@ -430,23 +430,34 @@ void TestConnections::factoryPresetsReadOnly()
     QCOMPARE(after.status, before.status);
 }
 
-// A one-set device whose stream the equaliser cannot take: a user slot
-// chosen leaves the band controls locked until the stream is usable again,
-// also after the factory-preset lock came and went before the stream.
+// A device whose stream the equaliser cannot take: whatever becomes the
+// selection (a slot chosen, one overwritten by the chooser, a local preset)
+// leaves the band controls locked until the stream is usable again, also
+// after the factory-preset lock came and went before the stream.
 void TestConnections::streamLockOnSlotChoice_data()
 {
+    QTest::addColumn<QString>("model");
     QTest::addColumn<QList<int>>("before"); // chosen before the stream, after slot 0's listing
-    QTest::newRow("listed slot") << QList<int> {};
-    QTest::newRow("factory preset, then a user slot") << QList<int> { 108, 100 };
+    QTest::addColumn<QString>("road"); // of the selection during the block
+    QTest::newRow("listed slot") << "five" << QList<int> {} << "slot 1";
+    QTest::newRow("factory preset, then a user slot")
+        << "five" << QList<int> { 108, 100 } << "slot 1";
     // Leaving the read-only preset lets go of its lock, not of the stream's.
-    QTest::newRow("factory preset during the block") << QList<int> { 108 };
+    QTest::newRow("factory preset during the block") << "five" << QList<int> { 108 } << "slot 1";
+    QTest::newRow("left/right slot") << "B" << QList<int> {} << "slot 1";
+    QTest::newRow("left/right factory preset during the block")
+        << "B" << QList<int> { 108 } << "slot 1";
+    QTest::newRow("local preset on a left/right device") << "B" << QList<int> {} << "local 1";
+    QTest::newRow("slot overwritten by the chooser") << "mirel1" << QList<int> {} << "config 2";
 }
 
 void TestConnections::streamLockOnSlotChoice()
 {
+    QFETCH(QString, model);
     QFETCH(QList<int>, before);
+    QFETCH(QString, road);
     QVERIFY(startProgram(win));
-    win.plug(sim::fiveSlotSheet());
+    win.plug(modelSheet(model));
     for (int radio : before) {
         QTest::mouseClick(win.button(radio), Qt::LeftButton);
         settle(win);
@@ -461,7 +472,19 @@ void TestConnections::streamLockOnSlotChoice()
     // peaking and shelf bands their own state back.
     QCOMPARE(bandControls(uiOf(win), false), QStringLiteral("locked"));
     // Checked before the stream's own check comes round again and locks anew.
-    QTest::mouseClick(win.button(101), Qt::LeftButton);
+    int selected = 101;
+    if (road == "local 1") {
+        selected = 1;
+        QTest::mouseClick(win.button(1), Qt::LeftButton);
+    } else if (road == "config 2") {
+        ModalAnswers answers;
+        answers.button(road);
+        QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+    } else {
+        QTest::mouseClick(win.button(101), Qt::LeftButton);
+    }
+    QCOMPARE(selectedRadioIndex, selected);
     QCOMPARE(bandControls(uiOf(win), false), QStringLiteral("locked"));
     for (int turn = 0; turn < 4; ++turn)
         QCoreApplication::processEvents(); // the selection's deferred reload
