@@ -340,7 +340,9 @@ void Workspace::selectOverwrittenSlot(int slot)
 {
     CustomRadioButtonDevice* button = deviceButton(slot);
     const int index = 100 + slot;
-    if (button && selectedRadioIndex != index) {
+    // A slot lost with an earlier device is not this one, whatever its number.
+    const bool leavesLost = selectsLostSlot();
+    if (button && (selectedRadioIndex != index || leavesLost)) {
         const int previous = selectedRadioIndex;
         {
             // Not its select road: that would switch the device once more,
@@ -349,7 +351,8 @@ void Workspace::selectOverwrittenSlot(int slot)
             button->setChecked(true);
         }
         moveSelection(index);
-        saveLeaving(previous);
+        if (!leavesLost)
+            saveLeaving(previous);
         announceSlot(slot, deviceSlot(slot).config_name);
     }
     emitDeferred(&Workspace::radio_Change);
