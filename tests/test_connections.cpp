@@ -230,6 +230,30 @@ bool startProgram(Window& win)
     return win.prepareFresh({ "Default", "Wide" }, "0:0\n1:1\n") && win.reopen();
 }
 
+// Slot 1 chosen on `first`, the device lost, and `next` plugged, naming no
+// active slot: slot 1 stays selected, a slot of the lost device.
+void loseSlot1(Window& win, const sim::ModelSheet& first, sim::ModelSheet next)
+{
+    win.plug(first);
+    QTest::mouseClick(win.button(101), Qt::LeftButton);
+    settle(win);
+    win.unplug();
+    next.activeSlot = -1;
+    win.plug(next);
+    settle(win);
+}
+
+// A right-click on the preamp row opens the band rows' menu (dismissed).
+bool rowMenuOpens(Window& win)
+{
+    ModalAnswers answers;
+    answers.menuItem(QString());
+    QGroupBox* row = uiOf(win).groupBox_4;
+    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5), row->mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(row, &e);
+    return answers.pending() == 0;
+}
+
 void tickRightChannel(Window& win)
 {
     QCheckBox* box = internals(*win.w).checkBox_channel;
@@ -270,6 +294,10 @@ private slots:
     void secondDeviceAsIfFirst();
     void localPresetAfterUnplug_data();
     void lostSlotIsNotUploaded();
+    void lostSlotHoldsNothingOfTheNext_data();
+    void lostSlotHoldsNothingOfTheNext();
+    void overwriteUnderTheLostSelection_data();
+    void overwriteUnderTheLostSelection();
     void editorAfterUnplug_data();
     void editorAfterUnplug();
     void localPresetAfterUnplug();
@@ -359,7 +387,8 @@ void TestConnections::channelControlsOfTheNextModel()
 
 // Factory preset "Warm" selected on model B (read-only there), then the
 // device lost: the lock holds while it is still selected, and goes as soon
-// as something else is, on another model, the same one, or a local preset.
+// as something else is, on another model, the same one, or a local preset,
+// also where that one went with the device's last user slot.
 void TestConnections::factoryLockAfterUnplug_data()
 {
     QTest::addColumn<QString>("next"); // what comes after the unplug
@@ -368,6 +397,8 @@ void TestConnections::factoryLockAfterUnplug_data()
     QTest::newRow("five's slot") << "five" << false;
     QTest::newRow("a local preset") << "local" << false;
     QTest::newRow("B again") << "B" << false;
+    QTest::newRow("B again, its user slots deleted") << "B, deleted" << false;
+    QTest::newRow("five, its user slots deleted") << "five, deleted" << false;
 }
 
 void TestConnections::factoryLockAfterUnplug()
@@ -387,10 +418,20 @@ void TestConnections::factoryLockAfterUnplug()
     else if (!next.isEmpty())
         win.plug(modelSheet(next));
     QCoreApplication::processEvents();
+    // Each chosen, then deleted from its menu: the selection is left on no slot.
+    while (next.endsWith("deleted") && device_config_count > 0) {
+        QTest::mouseClick(win.button(100), Qt::LeftButton);
+        ModalAnswers answers;
+        answers.menuItem("Delete");
+        win.rightClick(win.button(100));
+        QCOMPARE(answers.pending(), 0);
+        settle(win);
+    }
     const QString expected = locked ? "locked" : "usable";
-    QCOMPARE(factoryPresetLockHolds(), locked);
     QCOMPARE(bandControls(uiOf(win)), expected);
     QCOMPARE(rowButtons(uiOf(win)), expected);
+    QCOMPARE(rowMenuOpens(win), !locked);
+    QCOMPARE(factoryPresetLockHolds(), locked);
     if (locked)
         return;
     // Whatever is selected now takes an edit, and keeps it.
@@ -430,23 +471,34 @@ void TestConnections::factoryPresetsReadOnly()
     QCOMPARE(after.status, before.status);
 }
 
-// A one-set device whose stream the equaliser cannot take: a user slot
-// chosen leaves the band controls locked until the stream is usable again,
-// also after the factory-preset lock came and went before the stream.
+// A device whose stream the equaliser cannot take: whatever becomes the
+// selection (a slot chosen, one overwritten by the chooser, a local preset)
+// leaves the band controls locked until the stream is usable again, also
+// after the factory-preset lock came and went before the stream.
 void TestConnections::streamLockOnSlotChoice_data()
 {
+    QTest::addColumn<QString>("model");
     QTest::addColumn<QList<int>>("before"); // chosen before the stream, after slot 0's listing
-    QTest::newRow("listed slot") << QList<int> {};
-    QTest::newRow("factory preset, then a user slot") << QList<int> { 108, 100 };
+    QTest::addColumn<QString>("road"); // of the selection during the block
+    QTest::newRow("listed slot") << "five" << QList<int> {} << "slot 1";
+    QTest::newRow("factory preset, then a user slot")
+        << "five" << QList<int> { 108, 100 } << "slot 1";
     // Leaving the read-only preset lets go of its lock, not of the stream's.
-    QTest::newRow("factory preset during the block") << QList<int> { 108 };
+    QTest::newRow("factory preset during the block") << "five" << QList<int> { 108 } << "slot 1";
+    QTest::newRow("left/right slot") << "B" << QList<int> {} << "slot 1";
+    QTest::newRow("left/right factory preset during the block")
+        << "B" << QList<int> { 108 } << "slot 1";
+    QTest::newRow("local preset on a left/right device") << "B" << QList<int> {} << "local 1";
+    QTest::newRow("slot overwritten by the chooser") << "mirel1" << QList<int> {} << "config 2";
 }
 
 void TestConnections::streamLockOnSlotChoice()
 {
+    QFETCH(QString, model);
     QFETCH(QList<int>, before);
+    QFETCH(QString, road);
     QVERIFY(startProgram(win));
-    win.plug(sim::fiveSlotSheet());
+    win.plug(modelSheet(model));
     for (int radio : before) {
         QTest::mouseClick(win.button(radio), Qt::LeftButton);
         settle(win);
@@ -461,7 +513,19 @@ void TestConnections::streamLockOnSlotChoice()
     // peaking and shelf bands their own state back.
     QCOMPARE(bandControls(uiOf(win), false), QStringLiteral("locked"));
     // Checked before the stream's own check comes round again and locks anew.
-    QTest::mouseClick(win.button(101), Qt::LeftButton);
+    int selected = 101;
+    if (road == "local 1") {
+        selected = 1;
+        QTest::mouseClick(win.button(1), Qt::LeftButton);
+    } else if (road == "config 2") {
+        ModalAnswers answers;
+        answers.button(road);
+        QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+        QCOMPARE(answers.pending(), 0);
+    } else {
+        QTest::mouseClick(win.button(101), Qt::LeftButton);
+    }
+    QCOMPARE(selectedRadioIndex, selected);
     QCOMPARE(bandControls(uiOf(win), false), QStringLiteral("locked"));
     for (int turn = 0; turn < 4; ++turn)
         QCoreApplication::processEvents(); // the selection's deferred reload
@@ -537,14 +601,7 @@ void TestConnections::noActiveSlot()
 void TestConnections::lostSlotIsNotUploaded()
 {
     QVERIFY(startProgram(win));
-    win.plug(sim::modelBSheet());
-    QTest::mouseClick(win.button(101), Qt::LeftButton);
-    settle(win);
-    win.unplug();
-    sim::ModelSheet sheet = sim::modelBSheet();
-    sheet.activeSlot = -1;
-    win.plug(sheet);
-    settle(win);
+    loseSlot1(win, sim::modelBSheet(), sim::modelBSheet());
     QCOMPARE(selectedRadioIndex, 101);
     QVERIFY(!editsConnectedSlot());
     QCOMPARE(uploadsBegun(), 0);
@@ -556,6 +613,83 @@ void TestConnections::lostSlotIsNotUploaded()
     QTest::mouseClick(win.button(100), Qt::LeftButton);
     settle(win);
     QCOMPARE(uploadsBegun(), 1);
+}
+
+// Slot 1 chosen, the device lost, and a unit plugged whose slot 1 holds
+// other filters and which names no active slot: the lost selection stays,
+// shows nothing of that unit, and an edit to it reaches none of its slots.
+// Slot 1 chosen then keeps what the unit sent.
+void TestConnections::lostSlotHoldsNothingOfTheNext_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::newRow("left/right (B)") << "B";
+    QTest::newRow("one set (five)") << "five";
+    QTest::newRow("numbered left/right (ten)") << "ten";
+}
+
+void TestConnections::lostSlotHoldsNothingOfTheNext()
+{
+    QFETCH(QString, model);
+    QVERIFY(startProgram(win));
+    sim::ModelSheet next = modelSheet(model);
+    next.user[1] = sim::slotRecord("Other", 1, sim::kUnityPreamp, { 1, 1, 60, 3000, 7070 });
+    loseSlot1(win, modelSheet(model), next);
+    QCOMPARE(selectedRadioIndex, 101);
+    const QString emptied = "Peaking filter 632Hz 0.0dB 0.7070";
+    QCOMPARE(band1Shown(uiOf(win)), emptied);
+    rowinput::typeInto(*win.w, band1().gainText.of(uiOf(win)), QStringLiteral("-9"));
+    settle(win);
+    QCOMPARE(band1().gainText.of(uiOf(win))->text(), QStringLiteral("-9.0dB"));
+    QCOMPARE(Device_CB_data[1]->eq[1]->gain, 6.0);
+    for (int radio : { 100, 101 }) {
+        QTest::mouseClick(win.button(radio), Qt::LeftButton);
+        settle(win);
+    }
+    const QString other = "Peaking filter 3000Hz 6.0dB 0.7070";
+    QCOMPARE(band1Shown(uiOf(win)), other);
+    QCOMPARE(win.model->userSlots()[1].left.bands[0].gainTenths, 60);
+    QCOMPARE(win.model->userSlots()[1].left.bands[0].frequency, 3000);
+    // Slot 0, chosen and left on the way, keeps its own too.
+    QCOMPARE(win.model->userSlots()[0].left.bands[0].gainTenths,
+        modelSheet(model).user[0].left.bands[0].gainTenths);
+}
+
+// A full three-slot unit lost with slot 1 selected and plugged back with
+// no active slot, the lost selection edited, "+": the slot chosen takes the
+// edit and becomes the selection, the one under the lost number as any other.
+void TestConnections::overwriteUnderTheLostSelection_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::newRow("config 2, the lost selection's number") << 1;
+    QTest::newRow("config 3") << 2;
+}
+
+void TestConnections::overwriteUnderTheLostSelection()
+{
+    QFETCH(int, slot);
+    QVERIFY(startProgram(win));
+    loseSlot1(win, sim::mirel1Sheet(), sim::mirel1Sheet());
+    QCOMPARE(selectedRadioIndex, 101);
+    editBand1(win);
+    rowinput::click(*win.w, band1().enable.of(uiOf(win)));
+    QTRY_COMPARE(int(EQ[1]->status), 1);
+    engine().clearWrites();
+    ModalAnswers answers;
+    answers.button(QStringLiteral("config %1").arg(slot + 1));
+    QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+    QCOMPARE(answers.pending(), 0);
+    settle(win);
+    // The lost selection is not saved: nothing comes between 0x1119 and the upload.
+    QCOMPARE(slotFrames(), QStringList { QStringLiteral("1119 d%1 t1 c1").arg(slot) });
+    QCOMPARE(uploadsBegun(), 1);
+    QCOMPARE(selectedRadioIndex, 100 + slot);
+    QVERIFY(editsConnectedSlot());
+    QVERIFY(win.button(100 + slot)->isChecked());
+    QCOMPARE(band1().freqText.of(uiOf(win))->text(), QStringLiteral("2000Hz"));
+    const sim::SlotBand stored = win.model->userSlots()[size_t(slot)].left.bands[0];
+    QCOMPARE(stored.frequency, 2000);
+    QCOMPARE(int(stored.status), 1);
+    QCOMPARE(win.model->activeSlot(), slot);
 }
 
 // A full three-slot device lost: the editor shows the set it edits, its

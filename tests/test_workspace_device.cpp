@@ -132,6 +132,7 @@ private slots:
     void selectSlot();
     void twoQuickSelects();
     void staleSelectionIsNotSaved();
+    void idleSaveOfALostSelection();
 
     void addSlot_data();
     void addSlot();
@@ -404,6 +405,29 @@ void TestWorkspaceDevice::staleSelectionIsNotSaved()
     engine().clearWrites();
     QTest::mouseClick(win.button(101), Qt::LeftButton);
     QCOMPARE(frameSummary(), QStringList({ "110f d0", "1110 x74", "110e d1" }));
+}
+
+// Slot 1 of a left/right unit selected, the unit lost, a ten-slot unit
+// plugged that names no active slot: the lost selection stays, and the idle
+// save writes nothing of it to the new unit's slot 1.
+void TestWorkspaceDevice::idleSaveOfALostSelection()
+{
+    QVERIFY(win.open({ "Default" }));
+    win.plug(sim::modelBSheet());
+    QTest::mouseClick(win.button(101), Qt::LeftButton);
+    win.unplug();
+    sim::ModelSheet ten = sim::tenSlotSheet();
+    ten.activeSlot = -1;
+    win.plug(ten);
+    QCOMPARE(selectedRadioIndex, 101);
+    const std::vector<sim::SlotRecord> before = win.model->userSlots();
+    engine().clearWrites();
+    win.w->timeoutSlot();
+    win.drain();
+    QCOMPARE(frameSummary(), QStringList());
+    QCOMPARE(
+        win.model->userSlots()[1].left.bands[0].gainTenths, before[1].left.bands[0].gainTenths);
+    QCOMPARE(win.model->userSlots()[1].name, before[1].name);
 }
 
 void TestWorkspaceDevice::addSlot_data()

@@ -256,6 +256,19 @@ void TestWorkspaceE2e::overwriteFollowsAsUpload()
         const auto frames = engine().writtenFrames();
         return !frames.empty() && frames.back().command == 0x9E01 && frames.back().data == 0;
     }());
+    // The set is the first the program sends after 0x1119: its mode and the
+    // save of the slot left went before (keep-alive echoes answer the device).
+    {
+        const auto frames = engine().writtenFrames();
+        auto at = std::find_if(
+            frames.begin(), frames.end(), [](const sim::Frame& f) { return f.command == 0x1119; });
+        QVERIFY(at != frames.end());
+        at = std::find_if(
+            at + 1, frames.end(), [](const sim::Frame& f) { return f.command != 0x9D01; });
+        QVERIFY(at != frames.end());
+        QCOMPARE(at->command, 0x9E01u);
+        QCOMPARE(at->data, 1);
+    }
     QString expected = QStringLiteral("Bright");
     for (int side = 0; side < 2; ++side) {
         expected += QStringLiteral(" | 1 -1.5");

@@ -381,7 +381,7 @@ private:
     // Closing step of a preset selection.
     void settleSelectedMode();
     // The factory-preset lock of the editable surface, remove and add buttons
-    // included; false is releaseBandControls.
+    // included; false releases them, all but what a blocked stream locks.
     void setFactoryPresetLock(bool locked);
     bool m_factoryLocked = false; // the lock above holds the editor now
     void setRowButtonsEnabled(bool enabled);

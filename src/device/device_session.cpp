@@ -62,6 +62,21 @@ bool editsDeviceRecords()
     return false;
 }
 
+// Where the edited sets go when the device of their slot is lost: records
+// of their own, so that the next device's slot records, which fill the same
+// tables, never show under the lost selection nor take its edits.
+EQ_data lostSlotBands[2][12];
+
+void detachEditedSets()
+{
+    for (int k = 0; k < 12; ++k) {
+        clearBand(lostSlotBands[0][k]);
+        clearBand(lostSlotBands[1][k]);
+        EQ[k] = &lostSlotBands[0][k];
+        EQ_R[k] = &lostSlotBands[1][k];
+    }
+}
+
 bool storeWord(int32_t* table, int size, const qv_hid_new::CustomHidFrameInfo& f)
 {
     if (f.current >= size) {
@@ -89,23 +104,27 @@ bool factoryPresetLocked(
 }
 
 namespace {
-// The lock of the selection when its device was lost.
+// The lock of the selection when its device was lost, and the connection
+// that selection was made in.
 bool lostSelectionLocked = false;
+int32_t lostSelectionConnection = 0;
 } // namespace
 
 bool factoryPresetLockHolds()
 {
     // A slot chosen with a lost device keeps the lock it had with it: a
     // factory preset stays read-only, a user slot named like one stays
-    // editable (the lost model's flag is gone by now).
+    // editable (the lost model's flag is gone by now). Any other slot that
+    // is no longer its device's (a deleted one) holds nothing to lock.
     if (selectsLostSlot())
-        return lostSelectionLocked;
+        return lostSelectionLocked && selectedConnection == lostSelectionConnection;
     return factoryPresetLocked(execute_biaozhi, biaozhi_name, morendevice_name);
 }
 
 void endConnectionState()
 {
     lostSelectionLocked = factoryPresetLockHolds();
+    lostSelectionConnection = selectedConnection;
     hid_status = 0;
     config_connect_status = 0;
     upload_sign = 0;
@@ -138,7 +157,8 @@ void endConnectionState()
         { &intMatrix_F, &intMatrix_FR, &intMatrix, &intMatrix_R, &intMatrix_Q, &intMatrix_QR })
         for (QList<double>& row : *m)
             row.fill(0.0);
-    // The records stay where they are: the edited sets may point into them.
+    if (editsDeviceRecords())
+        detachEditedSets();
     for (int s = 0; s < kDevicePresetSlots; ++s) {
         for (EQ_config_data* record : { &deviceSlot(s), &deviceSlotR(s) }) {
             record->config_name.clear();
@@ -230,6 +250,7 @@ void DeviceSession::connected()
 void DeviceSession::disconnected()
 {
     m_view.setStatusStyle(LimitLabel, QStringLiteral("color: " QV_TEXT ";"));
+    const bool editedDeviceRecords = selectedRadioIndex >= 100 || editsDeviceRecords();
     // Everything the lost device set goes at once, before anything below
     // asks what it says (the factory-preset lock among them).
     endConnectionState();
@@ -264,7 +285,7 @@ void DeviceSession::disconnected()
             if (band)
                 clearBand(*band);
     }
-    if (selectedRadioIndex >= 100 || editsDeviceRecords())
+    if (editedDeviceRecords)
         m_host.configUpdateUi();
     // A stream lock belongs to the lost device; a read-only factory preset
     // still selected stays locked, since nothing could keep an edit of it.

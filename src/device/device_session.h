@@ -97,7 +97,8 @@ bool factoryPresetLockHolds();
 // What a connection leaves behind, back to the values a first connection
 // finds: the device flags and counters, the active slot, the mask, the
 // received words and staging lists, the slot records of both channels and
-// their list, the layout tag and the channel-mode keys. Kept on purpose:
+// their list (edited sets that pointed into them get cleared records of
+// their own), the layout tag and the channel-mode keys. Kept on purpose:
 // the EQ state code (the next handshake reads it), the standby state, the
 // connection count and the selection itself, which the next one replaces.
 void endConnectionState();

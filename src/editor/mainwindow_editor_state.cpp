@@ -578,7 +578,7 @@ void MainWindow::recive_ui_biaozhi3(int index)
     addOrUpdateConfig(index, ui_biaozhi);
 }
 
-void MainWindow::recive_radio_name2() { releaseBandControls(); }
+void MainWindow::recive_radio_name2() { setFactoryPresetLock(false); }
 
 void MainWindow::recive_device_name(QString name)
 {
@@ -627,6 +627,9 @@ void MainWindow::setFactoryPresetLock(bool locked)
 {
     if (!locked) {
         releaseBandControls();
+        // Releasing gives every control back: a stream still blocked takes
+        // them back at once, not at its next check.
+        lockWhileStreamBlocked();
         return;
     }
     m_factoryLocked = true;
@@ -641,10 +644,6 @@ void MainWindow::followFactoryPresetLock()
     if (!holds && !m_factoryLocked)
         return;
     setFactoryPresetLock(holds);
-    // Letting go of it releases every control: a stream still blocked takes
-    // them back at once, not at its next check.
-    if (!holds)
-        lockWhileStreamBlocked();
 }
 
 void MainWindow::lockWhileStreamBlocked()

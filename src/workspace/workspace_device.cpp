@@ -325,12 +325,13 @@ bool Workspace::overwriteSlot(int localIndex)
         return false;
     copyBands(local ? CB_data[localIndex]->eq : EQ, deviceSlot(k));
     copyBands(local ? CB_data_R[localIndex]->eq : EQ_R, deviceSlotR(k));
-    // The preset left is saved first, as on the select road: the device
-    // takes what follows 0x1119 as slot k's set.
-    const bool selects = deviceButton(k) && selectedRadioIndex != 100 + k;
+    // The device takes what follows 0x1119 as slot k's set, so the rest of
+    // the road goes first, as on the select road: the save of the preset
+    // left, slot k's mode and its selection. A slot lost with an earlier
+    // device is left even under k's number, and is not saved.
+    const bool selects = deviceButton(k) && (selectedRadioIndex != 100 + k || selectsLostSlot());
     if (selects)
         saveLeaving(selectedRadioIndex);
-    frameRoad().send(command::kOverwriteSlot, k);
     // The slot takes the mode of the set it now holds.
     if (isLeftRight()) {
         if (local)
@@ -341,12 +342,13 @@ bool Workspace::overwriteSlot(int localIndex)
     pointSetsAt(&deviceSlot(k), &deviceSlotR(k));
     if (selects)
         selectOverwrittenSlot(k);
+    frameRoad().send(command::kOverwriteSlot, k);
     emitDeferred(&Workspace::radio_Change);
     return true;
 }
 
 // Edits now change slot k: it is the preset shown as selected, with the
-// mark, the keys and the mode of a selected slot. The device made it its
+// mark, the keys and the mode of a selected slot. The device makes it its
 // target at 0x1119 and takes the set in the upload that follows.
 void Workspace::selectOverwrittenSlot(int slot)
 {
