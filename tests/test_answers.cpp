@@ -377,6 +377,7 @@ void TestAnswers::answerActsOnItsTarget()
     } else if (name == "slot rename dialog") {
         QVERIFY(!frames.isEmpty());
         QCOMPARE(frames.first(), QStringLiteral("110c d0"));
+        QVERIFY(!win.model->userSlots().empty());
         QCOMPARE(QString::fromStdString(win.model->userSlots()[0].name), QStringLiteral("Mine"));
     } else if (name == "slot menu delete") {
         QVERIFY(frames.contains("110a d0"));
