@@ -191,13 +191,6 @@ class TestAnswers : public QObject
         QCoreApplication::sendEvent(row, &e);
     }
 
-    void trigger(QMenu* menu, const QString& text)
-    {
-        for (QAction* a : menu->actions())
-            if (a->text() == text)
-                a->trigger();
-    }
-
     QByteArray m_filesAfterChange;
     size_t m_slotsAfterChange = 0;
 
@@ -266,12 +259,12 @@ void TestAnswers::answerActsOnItsTarget()
         QVERIFY(rowinput::choose(*win.w, in().comboBox_PEQMode, 0));
     } else if (name == "import question") {
         answers.file(filterFile).button("Yes").meanwhile(meanwhile);
-        trigger(in().menu_Import, "Import Filters");
+        triggerMenuItem(in().menu_Import, "Import Filters");
     } else if (name == "import file dialog") {
         answers.file(filterFile).meanwhile(meanwhile);
         if (acts) // the question follows only a file that still counts
             answers.button("Yes");
-        trigger(in().menu_Import, "Import Filters");
+        triggerMenuItem(in().menu_Import, "Import Filters");
     } else if (name == "overwrite chooser") {
         answers.button("config 2").meanwhile(meanwhile);
         QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
@@ -304,10 +297,10 @@ void TestAnswers::answerActsOnItsTarget()
         rightClickRow();
     } else if (name == "export filters") {
         answers.file(exported).meanwhile(meanwhile);
-        trigger(in().menu_Export, "Export filters");
+        triggerMenuItem(in().menu_Export, "Export filters");
     } else if (name == "export filter FR") {
         answers.file(exportedCurve).meanwhile(meanwhile);
-        trigger(in().menu_Export, "Export filter FR");
+        triggerMenuItem(in().menu_Export, "Export filter FR");
     } else {
         if (name == "store name edit") {
             answers.menuItem("Store to device");

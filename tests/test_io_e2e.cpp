@@ -9,6 +9,7 @@
 
 #include "dsp/value_deal.h"
 #include "editor/editor_state.h"
+#include "frame_texts.h"
 #include "io/io_state.h"
 #include "widgets/customcontrols.h"
 #include "test_files.h"
@@ -53,9 +54,7 @@ class TestIoE2e : public QObject
         for (const QString& b : then)
             answers.button(b);
         const QString action = language == 1 ? "Import Filters" : "导入滤波参数";
-        for (QAction* a : internals(*win.w).menu_Import->actions())
-            if (a->text() == action)
-                a->trigger();
+        triggerMenuItem(internals(*win.w).menu_Import, action);
         if (shown)
             *shown = answers.shown;
         QCOMPARE(answers.pending(), 0);
@@ -313,10 +312,7 @@ private slots:
             return;
         const std::vector<sim::Frame> frames = engine().writtenFrames();
         const auto at = [&frames](uint32_t command, int32_t data, std::size_t from = 0) {
-            for (std::size_t i = from; i < frames.size(); ++i)
-                if (frames[i].command == command && frames[i].data == data)
-                    return i;
-            return frames.size();
+            return frameIndex(frames, command, data, from);
         };
         if (chosen == 3) {
             QCOMPARE(selectedRadioIndex, 100);
@@ -378,9 +374,7 @@ private slots:
         const QString before = bandOf(EQ, 1);
         ModalAnswers answers;
         answers.button("OK");
-        for (QAction* a : internals(*win.w).menu_Import->actions())
-            if (a->text() == "Import Filters")
-                a->trigger();
+        triggerMenuItem(internals(*win.w).menu_Import, "Import Filters");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown.size(), 1);
         QCOMPARE(answers.shown[0].kind, ModalAnswers::Kind::Dialog);

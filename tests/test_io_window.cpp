@@ -180,17 +180,6 @@ class TestIoWindow : public QObject
         return *w;
     }
 
-    void trigger(QMenu* menu, const QString& text)
-    {
-        for (QAction* a : menu->actions()) {
-            if (a->text() == text) {
-                a->trigger();
-                return;
-            }
-        }
-        QFAIL(qPrintable("no menu action " + text));
-    }
-
     int seriesPoints(int series)
     {
         return int(ResponseChart(internals(window()).chartView).series(series)->count());
@@ -228,7 +217,7 @@ class TestIoWindow : public QObject
     {
         ModalAnswers answers;
         answers.file(file).typeAndAccept(name);
-        trigger(internals(window()).menu_Import, action);
+        triggerMenuItem(internals(window()).menu_Import, action);
         QCOMPARE(answers.pending(), 0);
     }
 
@@ -727,7 +716,7 @@ private slots:
 
         ModalAnswers answers;
         answers.file(file).typeAndAccept("B");
-        trigger(in.menu_Import, action);
+        triggerMenuItem(in.menu_Import, action);
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown[0].title, QString("选择文件"));
         QCOMPARE(answers.shown[0].text, QString("C:/"));
@@ -867,7 +856,7 @@ private slots:
                 if (b->text() == texts[1])
                     b->click();
         });
-        trigger(internals(mw).menu_Import, action);
+        triggerMenuItem(internals(mw).menu_Import, action);
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(BD_value[2].name, QString("Q1"));
     }
@@ -896,7 +885,7 @@ private slots:
                 answers.button("Cancel");
             else
                 answers.close();
-            trigger(in.menu_Import, "Target");
+            triggerMenuItem(in.menu_Import, "Target");
             QCOMPARE(answers.pending(), 0);
         }
         QVERIFY(in.pendingCurveName.isEmpty());
@@ -954,7 +943,7 @@ private slots:
 
         ModalAnswers answers;
         answers.file(path("bad.csv")).button("OK");
-        trigger(in.menu_Import, language == 1 ? "Target" : "导入目标曲线");
+        triggerMenuItem(in.menu_Import, language == 1 ? "Target" : "导入目标曲线");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown.size(), 2); // no name dialog
         QCOMPARE(answers.shown[1].title, title);
@@ -1024,7 +1013,7 @@ private slots:
                 answers.file(path("curve.csv")).typeAndAccept("Big");
             else
                 answers.file(path("curve.csv")).button("OK");
-            trigger(in.menu_Import, "SourceFR");
+            triggerMenuItem(in.menu_Import, "SourceFR");
             QCOMPARE(answers.pending(), 0);
             if (!drawn) {
                 QCOMPARE(answers.shown.size(), 2);
@@ -1075,8 +1064,8 @@ private slots:
         const MainWindowInternals in = internals(mw);
         ModalAnswers answers;
         answers.file("").file("");
-        trigger(in.menu_Import, "SourceFR");
-        trigger(in.menu_Import, "Import Filters");
+        triggerMenuItem(in.menu_Import, "SourceFR");
+        triggerMenuItem(in.menu_Import, "Import Filters");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown.size(), 2);
         QCOMPARE(buffer_count, 2);
@@ -1092,7 +1081,7 @@ private slots:
         const QByteArray list = fileBytes(curveListFilePath());
         ModalAnswers answers;
         answers.button("OK");
-        trigger(internals(mw).menu_Import, "Target");
+        triggerMenuItem(internals(mw).menu_Import, "Target");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown[0].title, QString("Error"));
         QVERIFY(answers.shown[0].text.contains("full"));
@@ -1110,7 +1099,7 @@ private slots:
         const QByteArray list = fileBytes(curveListFilePath());
         ModalAnswers answers;
         answers.file(path("m.csv")).typeAndAccept("B").button("OK");
-        trigger(in.menu_Import, "Target");
+        triggerMenuItem(in.menu_Import, "Target");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown[2].text, QString("Input file data error"));
         QCOMPARE(fileBytes(curveListFilePath()), list);
@@ -1224,7 +1213,7 @@ private slots:
 
         ModalAnswers answers;
         answers.file(file);
-        trigger(in.menu_Export, menuText(language, "Export filter FR", "导出频响曲线"));
+        triggerMenuItem(in.menu_Export, menuText(language, "Export filter FR", "导出频响曲线"));
         QCOMPARE(answers.shown[0].title, QString("保存文件"));
         QCOMPARE(answers.shown[0].text, dir->path());
         QCOMPARE(answers.shown[0].choices, QStringList { "(*.csv)" });
@@ -1245,8 +1234,8 @@ private slots:
         const MainWindowInternals in = internals(mw);
         ModalAnswers answers;
         answers.file("").file("");
-        trigger(in.menu_Export, "Export filter FR");
-        trigger(in.menu_Export, "Export filters");
+        triggerMenuItem(in.menu_Export, "Export filter FR");
+        triggerMenuItem(in.menu_Export, "Export filters");
         QCOMPARE(answers.pending(), 0);
         QVERIFY(QDir(dir->path()).entryList({ "*.csv", "*.txt" }, QDir::Files).isEmpty());
     }
@@ -1279,7 +1268,7 @@ private slots:
         const QString file = path("filters.txt");
         ModalAnswers answers;
         answers.file(file);
-        trigger(in.menu_Export, menuText(language, "Export filters", "导出滤波参数"));
+        triggerMenuItem(in.menu_Export, menuText(language, "Export filters", "导出滤波参数"));
         QCOMPARE(answers.shown[0].choices, QStringList { "(*.txt)" });
         QCOMPARE(fileBytes(file), filterText(expectRight ? EQ_R : EQ));
         QVERIFY(fileBytes(file).contains(expectRight ? "Gain -2.5 dB" : "Gain 1.5 dB"));
@@ -1325,7 +1314,7 @@ private slots:
         QVERIFY(QDir(dir->path()).mkdir("out"));
         ModalAnswers answers;
         answers.file(path("out/" + typed));
-        trigger(internals(mw).menu_Export, action);
+        triggerMenuItem(internals(mw).menu_Export, action);
         QCOMPARE(answers.pending(), 0);
         if (written.isEmpty()) {
             QCOMPARE(QDir(path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -1346,8 +1335,8 @@ private slots:
         MainWindow& mw = window();
         ModalAnswers answers;
         answers.file("").file(QDir::home().filePath("myeq"));
-        trigger(internals(mw).menu_Export, "Export filter FR");
-        trigger(internals(mw).menu_Export, "Export filters");
+        triggerMenuItem(internals(mw).menu_Export, "Export filter FR");
+        triggerMenuItem(internals(mw).menu_Export, "Export filters");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown[0].text, QDir::homePath());
         QCOMPARE(answers.shown[1].text, QDir::homePath());
@@ -1417,7 +1406,7 @@ private slots:
         if (menu == "Settings")
             QTest::mouseClick(systemset->ui->UpdataSave, Qt::LeftButton);
         else
-            trigger(
+            triggerMenuItem(
                 menu == "Import" ? internals(mw).menu_Import : internals(mw).menu_Export, action);
         QVERIFY(shown);
         QCOMPARE(seen.sheets, QStringList());
@@ -1455,7 +1444,8 @@ private slots:
         const QString before = bandOf(EQ, 1);
         ModalAnswers answers;
         answers.button(button);
-        trigger(internals(mw).menu_Import, menuText(language, "Import Filters", "导入滤波参数"));
+        triggerMenuItem(
+            internals(mw).menu_Import, menuText(language, "Import Filters", "导入滤波参数"));
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown.size(), 1); // before any file dialog
         QCOMPARE(answers.shown[0].title, QString("Quorvel"));
@@ -1483,7 +1473,7 @@ private slots:
         execute_biaozhi = editable;
         ModalAnswers answers;
         answers.file("");
-        trigger(internals(mw).menu_Import, "Import Filters");
+        triggerMenuItem(internals(mw).menu_Import, "Import Filters");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown[0].kind, ModalAnswers::Kind::File);
         QCOMPARE(answers.shown[0].title, QString("Open TXT File"));
@@ -1525,7 +1515,8 @@ private slots:
             QCOMPARE(box.button(QMessageBox::Cancel)->text(), buttons[2]);
             box.button(QMessageBox::Cancel)->click();
         });
-        trigger(internals(mw).menu_Import, menuText(language, "Import Filters", "导入滤波参数"));
+        triggerMenuItem(
+            internals(mw).menu_Import, menuText(language, "Import Filters", "导入滤波参数"));
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown[1].title, QString("Quorvel"));
         QCOMPARE(answers.shown[1].text, text);
@@ -1562,7 +1553,7 @@ private slots:
         QSignalSpy tianjia(&mw, &MainWindow::send_tianjia);
         ModalAnswers answers;
         answers.file(path("f.txt")).button("Yes");
-        trigger(in.menu_Import, "Import Filters");
+        triggerMenuItem(in.menu_Import, "Import Filters");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(bandOf(EQ, 1), intoLeft ? QString("1 4 105 5.5 0.71") : left1);
         QCOMPARE(bandOf(EQ_R, 1), intoRight ? QString("1 4 105 5.5 0.71") : right1);
@@ -1613,7 +1604,8 @@ private slots:
         putFile(path("f.txt"), file);
         ModalAnswers answers;
         answers.file(path("f.txt")).button(language == 1 ? "Yes" : "是的").button(button);
-        trigger(internals(mw).menu_Import, menuText(language, "Import Filters", "导入滤波参数"));
+        triggerMenuItem(
+            internals(mw).menu_Import, menuText(language, "Import Filters", "导入滤波参数"));
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown.size(), 3);
         QCOMPARE(answers.shown[2].title, QString("Quorvel"));
@@ -1650,7 +1642,7 @@ private slots:
         answers.file(path("f.txt")).button("New Configuration");
         if (device)
             answers.button("OK"); // the panel: no device to make a slot in
-        trigger(internals(mw).menu_Import, "Import Filters");
+        triggerMenuItem(internals(mw).menu_Import, "Import Filters");
         QCOMPARE(answers.pending(), 0);
         if (device)
             QCOMPARE(answers.shown.last().title, QString("Remind"));

@@ -19,6 +19,7 @@
 
 #include "device/device_session.h"
 #include "editor/editor_state.h"
+#include "frame_texts.h"
 #include "settings/systemsetting.h"
 #include "store/channel_modes.h"
 #include "test_files.h"
@@ -1385,9 +1386,7 @@ void TestWorkspaceDevice::presetLeftIsSavedFirst()
         win.button(0)->click(); // a local preset: the import makes a local one
         QCoreApplication::processEvents();
         answers.file(filters).button("New Configuration");
-        for (QAction* a : internals(*win.w).menu_Import->actions())
-            if (a->text() == "Import Filters")
-                a->trigger();
+        triggerMenuItem(internals(*win.w).menu_Import, "Import Filters");
         QVERIFY(win.ws->localNameEdit());
         win.finishEdit(win.ws->localNameEdit(), "Imported");
     } else {
@@ -1396,14 +1395,11 @@ void TestWorkspaceDevice::presetLeftIsSavedFirst()
     QCOMPARE(answers.pending(), 0);
     if (slotLeft) {
         const std::vector<sim::Frame> frames = engine().writtenFrames();
-        const auto at = [&frames](uint32_t command, int32_t data) {
-            for (size_t i = 0; i < frames.size(); ++i)
-                if (frames[i].command == command && frames[i].data == data)
-                    return int(i);
-            return -1;
-        };
-        QVERIFY(at(0x110F, 2) >= 0);
-        QVERIFY(at(0x1111, 1) > at(0x110F, 2));
+        const std::size_t saveAt = frameIndex(frames, 0x110F, 2);
+        const std::size_t quitAt = frameIndex(frames, 0x1111, 1);
+        QVERIFY(saveAt < frames.size());
+        QVERIFY(quitAt < frames.size());
+        QVERIFY(quitAt > saveAt);
         bool saved = false;
         for (const sim::SlotRecord& r : win.model->userSlots())
             saved = saved || (r.name == "Jazz" && r.left.bands[0].gainTenths == -70);

@@ -469,9 +469,7 @@ void TestWorkspaceE2e::presetValuesTakeTheirFieldRules()
     const auto exportTo = [&](const QString& action, const QString& file) {
         ModalAnswers answers;
         answers.file(file);
-        for (QAction* a : internals(*win.w).menu_Export->actions())
-            if (a->text() == action)
-                a->trigger();
+        triggerMenuItem(internals(*win.w).menu_Export, action);
         QCOMPARE(answers.pending(), 0);
     };
     exportTo("Export filter FR", win.path("response.csv"));

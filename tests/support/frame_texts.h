@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "simhid.h"
 
@@ -34,11 +36,20 @@ inline QStringList editFrames()
         [](uint32_t c) { return ((c >> 12) == 0x9 && c != 0x9D01) || c == 0x1112; });
 }
 
+// Where the first frame of this command and value stands in `frames`, at
+// or after `from`; frames.size() where none does.
+inline std::size_t frameIndex(
+    const std::vector<sim::Frame>& frames, uint32_t command, int32_t data, std::size_t from = 0)
+{
+    for (std::size_t i = from; i < frames.size(); ++i)
+        if (frames[i].command == command && frames[i].data == data)
+            return i;
+    return frames.size();
+}
+
 // Whether a frame of this command and value was written since the last clear.
 inline bool wrote(uint32_t command, int32_t data)
 {
-    for (const sim::Frame& f : sim::Engine::instance().writtenFrames())
-        if (f.command == command && f.data == data)
-            return true;
-    return false;
+    const std::vector<sim::Frame> frames = sim::Engine::instance().writtenFrames();
+    return frameIndex(frames, command, data) < frames.size();
 }

@@ -4,7 +4,10 @@
 // and selection globals a window reads while it is built, back at their
 // start values.
 
+#include <QAction>
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <memory>
 
@@ -28,4 +31,17 @@ inline std::unique_ptr<QTemporaryDir> freshWindowDir()
     // A new window restores its channel mode as the first one does, asking nothing.
     one_biaozhi = 0;
     return dir;
+}
+
+// Triggers the item of `menu` that reads `text`, as a click on it does; a
+// menu without such an item fails the test.
+inline void triggerMenuItem(QMenu* menu, const QString& text)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) {
+            a->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable("no menu item " + text));
 }

@@ -261,8 +261,6 @@ inline std::vector<int32_t> recordWords(uint32_t command)
     return words;
 }
 
-// The channel-mode masks the program wrote, as "1112 d5", and the number of
-// whole-set uploads it began.
 // Band 1's gain of local preset `index` in a preset file (right or left).
 inline double fileGain(const QString& path, int index)
 {
@@ -270,6 +268,8 @@ inline double fileGain(const QString& path, int index)
     return presets.at(index).toObject().value("eq_1").toString().section(' ', 3, 3).toDouble();
 }
 
+// The channel-mode masks the program wrote, as "1112 d5", and the number of
+// whole-set uploads it began.
 inline QStringList maskFrames()
 {
     QStringList out;
