@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "device_checks.h"
+#include "device/unit_picture.h"
 #include "dsp/value_deal.h"
 
 namespace {
@@ -151,11 +152,14 @@ void runRecords(const uint8_t* data, size_t size)
         checkBandRoundTrip(*right.preset.eq[n], *right2.preset.eq[n], steps);
     }
 
-    // The staging lists keep the record and give it back in tenths.
+    // The staging lists keep the record and give it back in tenths, as a
+    // stream in 0.5 dB steps followed by a code in 0.1 dB does.
     fuzz::resetDeviceState(1);
     const int slot = setup >> 3;
+    storeLeftRightRecord(deviceSlot(slot), deviceSlotR(slot), both, 2.0);
     stageLeftRightRecord(slot, both);
-    refreshFromStaging(slot + 1);
+    noteStreamedSlot(slot, slot);
+    refreshUnchangedFromStaging(slot + 1);
     fuzz::checkDeviceState();
 }
 

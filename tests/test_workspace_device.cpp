@@ -20,6 +20,7 @@
 #include "device/device_session.h"
 #include "editor/editor_state.h"
 #include "frame_texts.h"
+#include "row_input.h"
 #include "settings/systemsetting.h"
 #include "store/channel_modes.h"
 #include "test_files.h"
@@ -102,6 +103,36 @@ QStringList tips(const QList<QRadioButton*>& buttons)
     return out;
 }
 
+// The slot switches (0x110E) and slot saves (0x110F) written since the last
+// clear, sorted: a numbered slot saves the slot left before its switch, a
+// listed one half a second after.
+QStringList switchesAndSaves()
+{
+    QStringList out = writtenFrameTexts([](uint32_t c) { return c == 0x110E || c == 0x110F; });
+    out.sort();
+    return out;
+}
+
+// Object names of the checked buttons the lists show.
+QStringList checkedShown(const Window& win)
+{
+    QStringList out;
+    for (bool device : { false, true })
+        for (QRadioButton* b : win.buttons(device))
+            if (b->isChecked())
+                out << b->objectName();
+    return out;
+}
+
+// Where the burst's first listing is due: its last user-stream word.
+size_t userStreamEnd(const std::vector<sim::Report>& burst)
+{
+    for (size_t i = 0; i < burst.size(); ++i)
+        if (burst[i][5] == 0x11 && burst[i][6] == 0x06 && burst[i][4] == 200)
+            return i;
+    return burst.size();
+}
+
 } // namespace
 
 class TestWorkspaceDevice : public QObject
@@ -127,6 +158,12 @@ private slots:
     void factoryFirst();
     void hostileDeviceData();
     void activeSlotReport();
+    void unitSwitch_data();
+    void unitSwitch();
+    void reportReachesTheListShown_data();
+    void reportReachesTheListShown();
+    void choiceBetweenListingsStays_data();
+    void choiceBetweenListingsStays();
     void deviceLost();
 
     void selectSlot_data();
@@ -294,6 +331,141 @@ void TestWorkspaceDevice::activeSlotReport()
     win.drain();
     QCOMPARE(selectedRadioIndex, 101);
     QVERIFY(win.button(101)->isChecked());
+}
+
+// The unit switches on its own (to slot 2) while the user clicks slot 1 or
+// not; a unit of the sheet answers every 0x110E with 0x1206. The program
+// follows the unit without switching it again, so a click and the unit's
+// switch that cross settle on the click within one round trip; the slot
+// left by the click is saved once, and a slot the unit leaves only when it
+// holds an edit.
+void TestWorkspaceDevice::unitSwitch_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<bool>("click"); // slot 1 clicked as the unit's report is on its way
+    QTest::addColumn<bool>("edit"); // band 1 of slot 0 edited first
+    QTest::addColumn<QStringList>("frames"); // 0x110E and 0x110F
+    const QStringList crossed { "110e d1", "110f d0" };
+    QTest::newRow("crossing, one set, numbered") << "A" << true << false << crossed;
+    QTest::newRow("crossing, one set, plain") << "five" << true << false << crossed;
+    QTest::newRow("crossing, left/right, plain") << "B" << true << false << crossed;
+    QTest::newRow("crossing, left/right, numbered") << "ten" << true << false << crossed;
+    QTest::newRow("crossing, three slots") << "mirel1" << true << false << crossed;
+    QTest::newRow("the unit alone, slot left as streamed")
+        << "five" << false << false << QStringList();
+    QTest::newRow("the unit alone, slot left edited, plain")
+        << "five" << false << true << QStringList { "110f d0" };
+    QTest::newRow("the unit alone, slot left edited, numbered")
+        << "A" << false << true << QStringList { "110f d0" };
+}
+
+void TestWorkspaceDevice::unitSwitch()
+{
+    QFETCH(QString, model);
+    QFETCH(bool, click);
+    QFETCH(bool, edit);
+    QFETCH(QStringList, frames);
+    QVERIFY(win.open({ "Default" }));
+    sim::ModelSheet sheet = withUserSlots(sheetNamed(model), 3);
+    sheet.answersSlotSwitch = true;
+    win.plug(sheet);
+    QCOMPARE(selectedRadioIndex, 100);
+    if (edit) {
+        rowinput::typeInto(
+            *win.w, bandRowDescriptors()[0].gainText.of(*internals(*win.w).ui), "-9");
+        QCOMPARE(Device_CB_data[0]->eq[1]->gain, -9.0);
+    }
+    engine().clearWrites();
+    win.model->switchSlot(engine(), 2);
+    if (click)
+        QTest::mouseClick(win.button(101), Qt::LeftButton);
+    win.drain();
+    win.ws->runPendingSaves(); // a listed slot's save waits half a second
+    win.drain();
+    const int slot = click ? 1 : 2;
+    QCOMPARE(switchesAndSaves(), frames);
+    QCOMPARE(selectedRadioIndex, 100 + slot);
+    QCOMPARE(checkedShown(win), QStringList { QStringLiteral("RadioButton_%1").arg(100 + slot) });
+    QCOMPARE(EQ[1], Device_CB_data[slot]->eq[1]);
+    QCOMPARE(win.model->activeSlot(), slot);
+    if (edit)
+        QCOMPARE(win.model->userSlots()[0].left.bands[0].gainTenths, -90);
+}
+
+// A report handled before the buttons a relisting or a delete took out are
+// deleted finds the button shown under the slot's number.
+void TestWorkspaceDevice::reportReachesTheListShown_data()
+{
+    QTest::addColumn<bool>("relist"); // else slot 1 is deleted
+    QTest::addColumn<int>("slot"); // reported
+    QTest::addColumn<QString>("name");
+    QTest::newRow("behind a second listing") << true << 2 << "Jazz";
+    QTest::newRow("behind a delete") << false << 1 << "Jazz";
+    QTest::newRow("behind a second listing, the last slot") << true << 4 << "Talk";
+}
+
+void TestWorkspaceDevice::reportReachesTheListShown()
+{
+    QFETCH(bool, relist);
+    QFETCH(int, slot);
+    QFETCH(QString, name);
+    QVERIFY(win.open({ "Default" }));
+    win.plug(sim::fiveSlotSheet());
+    QCOMPARE(selectedRadioIndex, 100);
+    if (relist)
+        win.ws->Device_Radio_Init();
+    else
+        win.ws->Device_Index_Change(1);
+    emit win.w->device_select_upload(slot);
+    QCOMPARE(checkedShown(win), QStringList { QStringLiteral("RadioButton_%1").arg(100 + slot) });
+    QCOMPARE(win.button(100 + slot)->text(), name);
+    QCOMPARE(selectedRadioIndex, 100 + slot);
+    QCOMPARE(EQ[1], Device_CB_data[slot]->eq[1]);
+    win.drain();
+    QCOMPARE(checkedShown(win), QStringList { QStringLiteral("RadioButton_%1").arg(100 + slot) });
+}
+
+// A one-set unit with factory presets lists its user slots at the end of its
+// user stream and again at the identity after its factory stream. What the
+// user picks between the two stays picked, and the unit is not switched back.
+void TestWorkspaceDevice::choiceBetweenListingsStays_data()
+{
+    QTest::addColumn<int>("pick"); // radio index
+    QTest::addColumn<int>("unitSlot");
+    QTest::newRow("a slot") << 103 << 3;
+    QTest::newRow("the last slot") << 104 << 4;
+    QTest::newRow("a local preset") << 0 << -1;
+}
+
+void TestWorkspaceDevice::choiceBetweenListingsStays()
+{
+    QFETCH(int, pick);
+    QFETCH(int, unitSlot);
+    QVERIFY(win.open({ "Default" }));
+    auto model = std::make_shared<sim::SlotModel>(sim::fiveSlotSheet());
+    const std::vector<sim::Report> burst = model->nextBurst();
+    const size_t firstListing = userStreamEnd(burst);
+    QVERIFY(firstListing < burst.size());
+    win.plugHeld(model);
+    QTRY_VERIFY(wroteHello());
+    for (size_t i = 0; i <= firstListing; ++i)
+        engine().queueReport(burst[i]);
+    QTRY_COMPARE(hid_status, 1);
+    win.drain();
+    QCOMPARE(selectedRadioIndex, 100);
+    QTest::mouseClick(win.button(pick), Qt::LeftButton);
+    win.drain();
+    engine().clearWrites();
+    for (size_t i = firstListing + 1; i < burst.size(); ++i)
+        engine().queueReport(burst[i]);
+    win.drain();
+    QCOMPARE(device_config_count, 5);
+    QCOMPARE(win.buttons(true).size(), 10);
+    QCOMPARE(selectedRadioIndex, pick);
+    QCOMPARE(checkedShown(win), QStringList { QStringLiteral("RadioButton_%1").arg(pick) });
+    for (const QString& f : writtenFrameTexts([](uint32_t c) { return c == 0x110E; }))
+        QCOMPARE(f, frameText(0x110E, unitSlot));
+    QCOMPARE(win.model->activeSlot(), unitSlot);
 }
 
 void TestWorkspaceDevice::deviceLost()

@@ -17,6 +17,7 @@
 #include "dsp/band.h"
 #include "editor/band_edit.h"
 #include "io/csv_files.h"
+#include "row_input.h"
 #include "plot/response_chart.h"
 #include "store/number_text.h"
 #include "settings/systemsetting.h"
@@ -139,6 +140,8 @@ private slots:
     void nextStreamListsWhatWasSent_data();
     void nextStreamListsWhatWasSent();
     void oneSetSaveUnderGainFlag();
+    void lateEqStateKeepsEdits_data();
+    void lateEqStateKeepsEdits();
     void overwriteFollowsAsUpload();
     void replugKeepsLocalLeftRight();
     void presetValuesTakeTheirFieldRules_data();
@@ -210,6 +213,51 @@ void TestWorkspaceE2e::nextStreamListsWhatWasSent()
 // (as the record table says); a one-set device reads its gain bytes in
 // 0.5 dB steps, and the program reads one-set streams x 0.5 too, so the
 // gain comes back five times larger.
+// An EQ state the unit reports after its stream (its EQ switched off or on
+// at the unit, or gains in 0.1 dB named late) reads the slot records again
+// from what the stream delivered. Band 1 of slot 0, edited since, stays on
+// screen, in the record and on the unit; after slot 0 was deleted, the slots
+// that moved down are read from their own stream records.
+void TestWorkspaceE2e::lateEqStateKeepsEdits_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("deleteFirst"); // else band 1 of slot 0 is edited to -9 dB
+    QTest::addColumn<double>("slot0Gain"); // band 1 afterwards
+    QTest::addColumn<double>("slot1Gain");
+    QTest::newRow("0.1 dB, EQ off at the unit") << "C" << 192 << false << -9.0 << 2.0;
+    QTest::newRow("0.1 dB, EQ on again") << "C" << 193 << false << -9.0 << 2.0;
+    QTest::newRow("0.5 dB stream, 0.1 dB named later") << "ten" << 193 << false << -9.0 << 0.2;
+    QTest::newRow("0.5 dB stream, slot 0 deleted, 0.1 dB named later")
+        << "ten" << 193 << true << 0.2 << 0.3;
+}
+
+void TestWorkspaceE2e::lateEqStateKeepsEdits()
+{
+    QFETCH(QString, model);
+    QFETCH(int, code);
+    QFETCH(bool, deleteFirst);
+    QFETCH(double, slot0Gain);
+    QFETCH(double, slot1Gain);
+    QVERIFY(win.open({ "Default" }));
+    win.plug(sheetNamed(model));
+    QCOMPARE(selectedRadioIndex, 100);
+    QLineEdit* gain = bandRowDescriptors()[0].gainText.of(*internals(*win.w).ui);
+    if (deleteFirst)
+        win.ws->Device_Index_Change(0);
+    else
+        rowinput::typeInto(*win.w, gain, "-9");
+    win.drain();
+    win.model->switchEqState(engine(), code);
+    win.drain();
+    QCOMPARE(status_bar_value.device_eq_status, code);
+    QCOMPARE(selectedRadioIndex, 100);
+    QCOMPARE(gain->text(), gainText(slot0Gain));
+    QCOMPARE(Device_CB_data[0]->eq[1]->gain, slot0Gain);
+    QCOMPARE(win.model->userSlots()[0].left.bands[0].gainTenths, qRound(slot0Gain * 10));
+    QCOMPARE(Device_CB_data[1]->eq[1]->gain, slot1Gain);
+}
+
 void TestWorkspaceE2e::oneSetSaveUnderGainFlag()
 {
     QVERIFY(win.open({ "Default" }));

@@ -6,6 +6,7 @@
 #include "device/device_state.h"
 #include "device/device_tables.h"
 #include "device/preset_records.h"
+#include "device/unit_picture.h"
 #include "dsp/band.h"
 #include "editor/band_edit.h"
 #include "editor/editor_state.h"
@@ -167,6 +168,7 @@ void endConnectionState()
                     clearBand(*band);
         }
     }
+    forgetUnit();
     device_config_count = 0;
     device_config_count_R = 0;
     test_str.clear();
@@ -456,7 +458,7 @@ void DeviceSession::eqState(int32_t code)
     } else {
         Gain_flag = true;
         if (Device_EQ_sign) {
-            refreshFromStaging(device_config_num);
+            refreshUnchangedFromStaging(device_config_num);
             m_host.configUpdateUi();
             Device_EQ_sign = false;
         }
@@ -505,6 +507,7 @@ void DeviceSession::activeSlot(int32_t slot)
     }
     // -1 is no slot: nothing of the device's is selected for it.
     MCU_Switch_Config_Index = slot;
+    noteSlotReported(slot);
     m_host.deviceSelectUpload(slot);
     qDebug() << "MCU_Switch_Config_Index:" << MCU_Switch_Config_Index;
 }
@@ -615,9 +618,11 @@ void DeviceSession::oneSetStream(const qv_hid_new::CustomHidFrameInfo& f)
 {
     if (!storeWord(device_data_words, kDeviceWords, f) || f.current != kOneSetLastWord)
         return;
-    for (int k = 0; k < kStreamRecords; ++k)
+    for (int k = 0; k < kStreamRecords; ++k) {
         storeOneSetRecord(
             deviceSlot(k), parseOneSetRecord(device_data_words + k * kOneSetRecordWords), false);
+        noteStreamedSlot(k, -1);
+    }
     device_config_num = clampedPresetCount(device_data_words[kOneSetCountWord]);
     upload_sign = 1;
     m_host.deviceConfigUpload();
@@ -647,6 +652,7 @@ void DeviceSession::leftRightStream(const qv_hid_new::CustomHidFrameInfo& f)
         const LeftRightRecord record = parseLeftRightRecord(device_data_words_lr);
         storeLeftRightRecord(deviceSlot(slot), deviceSlotR(slot), record, Gain_flag ? 10.0 : 2.0);
         stageLeftRightRecord(slot, record);
+        noteStreamedSlot(slot, slot);
     } else {
         qDebug() << "left/right record beyond the device slots, not stored:" << biaozhi_i;
     }
@@ -670,6 +676,7 @@ void DeviceSession::factoryStream(const qv_hid_new::CustomHidFrameInfo& f)
         const OneSetRecord record = parseOneSetRecord(device_data_words + k * kOneSetRecordWords);
         storeOneSetRecord(deviceSlot(kFactoryFirstSlot + k), record, true);
         storeOneSetRecord(deviceSlotR(kFactoryFirstSlot + k), record, true);
+        noteStreamedSlot(kFactoryFirstSlot + k, -1);
     }
     upload_sign = 1;
     if (isVantor3() && Vantor3_flag) {

@@ -1,14 +1,20 @@
 #include "device/frame_road.h"
 
+#include "device/commands.h"
 #include "device/device_state.h"
 #include "device/hid_device.h"
+#include "device/unit_picture.h"
 
 bool FrameRoad::send(const FrameList& frames, FrameRule rule) const
 {
     if (rule == FrameRule::WhileConnected && hid_status != 1)
         return false;
-    for (const qv_hid_new::CustomHidFrameInfo& f : frames)
+    for (const qv_hid_new::CustomHidFrameInfo& f : frames) {
+        // A slot request is where the unit goes, until it says otherwise.
+        if (f.cmd == command::Sa_switch_MCU_config || f.cmd == command::kOverwriteSlot)
+            noteSlotAsked(f.data);
         m_sender(f);
+    }
     return true;
 }
 

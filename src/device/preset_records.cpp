@@ -167,23 +167,20 @@ void stageLeftRightRecord(int r, const LeftRightRecord& record)
     }
 }
 
-void refreshFromStaging(int count)
+StagedRecord stagedRecord(int r)
 {
-    const int records = std::clamp(count, 0, kStagedRecords);
-    for (int r = 0; r < records; ++r) {
-        EQ_config_data& left = deviceSlot(r);
-        EQ_config_data& right = deviceSlotR(r);
-        storePreamp(*left.eq[0], intMatrix_global_status[r], intMatrix_global_gain[r]);
-        storePreamp(*right.eq[0], intMatrix_global_statusR[r], intMatrix_global_gainR[r]);
-        for (int b = 0; b < kStagedBands; ++b) {
-            storeBand(*left.eq[b + 1], intMatrix_status[r][b], intMatrix_type[r][b],
-                static_cast<int32_t>(intMatrix_F[r][b]), intMatrix[r][b],
-                static_cast<int32_t>(intMatrix_Q[r][b]), 10.0);
-            storeBand(*right.eq[b + 1], intMatrix_statusR[r][b], intMatrix_typeR[r][b],
-                static_cast<int32_t>(intMatrix_FR[r][b]), intMatrix_R[r][b],
-                static_cast<int32_t>(intMatrix_QR[r][b]), 10.0);
-        }
+    StagedRecord out;
+    storePreamp(out.left[0], intMatrix_global_status[r], intMatrix_global_gain[r]);
+    storePreamp(out.right[0], intMatrix_global_statusR[r], intMatrix_global_gainR[r]);
+    for (int b = 0; b < kStagedBands; ++b) {
+        storeBand(out.left[b + 1], intMatrix_status[r][b], intMatrix_type[r][b],
+            static_cast<int32_t>(intMatrix_F[r][b]), intMatrix[r][b],
+            static_cast<int32_t>(intMatrix_Q[r][b]), 10.0);
+        storeBand(out.right[b + 1], intMatrix_statusR[r][b], intMatrix_typeR[r][b],
+            static_cast<int32_t>(intMatrix_FR[r][b]), intMatrix_R[r][b],
+            static_cast<int32_t>(intMatrix_QR[r][b]), 10.0);
     }
+    return out;
 }
 
 // ---- Records the program sends ----

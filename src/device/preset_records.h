@@ -79,9 +79,14 @@ void storeLeftRightRecord(
 // The left/right staging lists keep record `slot` as received so that a
 // later change of the gain unit can convert it again.
 void stageLeftRightRecord(int slot, const LeftRightRecord& record);
-// Rebuilds the first `count` device records (at most ten) from the staging
-// lists, band gains in 0.1 dB.
-void refreshFromStaging(int count);
+// Row `row` of the staging lists as the preamps (element 0) and bands 1-10,
+// band gains in 0.1 dB.
+struct StagedRecord
+{
+    EQ_data left[kRecordBandsRead + 1];
+    EQ_data right[kRecordBandsRead + 1];
+};
+StagedRecord stagedRecord(int row);
 
 // ---- Records the program sends: store into a new slot, save into an
 // existing slot, rename a slot ----

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -21,6 +22,7 @@
 #include "device/commands.h"
 #include "device/device_state.h"
 #include "device/frame_road.h"
+#include "device/unit_picture.h"
 #include "dsp/band.h"
 #include "editor/editor_state.h"
 #include "settings/systemsetting.h"
@@ -336,7 +338,9 @@ void Workspace::Device_Radio_Init()
         if (leftRight)
             device_config_count_R += 1;
         names << left.config_name;
-        if (s == MCU_Switch_Config_Index)
+        // The slot the unit is on now: what this connection chose since the
+        // unit's report stands, also at a second listing.
+        if (s == unitSlot())
             button->setChecked(true);
     }
 }
@@ -358,7 +362,7 @@ void Workspace::moren_Device_Radio_Config()
         connect(button, &QAbstractButton::toggled, this, [this, guarded](bool checked) {
             onDevicePresetToggled(checked, SlotToggle::Factory, guarded, QString());
         });
-        if (k == MCU_Switch_Config_Index)
+        if (k == unitSlot())
             button->setChecked(true);
     }
 }
@@ -368,13 +372,15 @@ void Workspace::Device_select_Init(int slot)
     // The device's "none" (-1) and anything outside the slots select nothing.
     if (!isDeviceSlot(slot))
         return;
-    const QString name = radioObjectName(100 + slot);
-    for (QRadioButton* b : findChildren<QRadioButton*>()) {
-        if (b->objectName() == name) {
-            b->toggle();
-            return;
-        }
-    }
+    // Only the list shown: a button a relisting or a delete took out waits
+    // for its deletion under the same name.
+    CustomRadioButtonDevice* button = deviceButton(slot);
+    if (!button || button->isChecked())
+        return;
+    // The slot's own select road, but the unit is there already: nothing
+    // switches it again.
+    const QScopedValueRollback following(m_followingUnit, true);
+    button->setChecked(true);
 }
 
 void Workspace::Device_Radio_Clear()
@@ -405,7 +411,7 @@ void Workspace::numberedToggle(bool checked)
         return;
     const int previous = selectedRadioIndex;
     moveSelection(index);
-    if (auto_save_status && previous != index)
+    if (auto_save_status && previous != index && leftHoldsEdits(previous))
         saveEditedPreset(
             previous, [this](int radioIndex) { emit qiehuan_radio_Change(radioIndex); });
     emit qiehuan_radio_Change2(index);
@@ -419,7 +425,8 @@ void Workspace::qiehuan_EQ_config_Device_Update(int index)
     if (!isDeviceSlot(slot))
         return;
     pointSetsAt(&deviceSlot(slot), &deviceSlotR(slot));
-    frameRoad().send(command::Sa_switch_MCU_config, slot);
+    if (!m_followingUnit)
+        frameRoad().send(command::Sa_switch_MCU_config, slot);
     if (test_str == QLatin1String("QAZWS")) {
         emit send_device_name_2(QStringLiteral("yyyy"));
     } else if (test_str == QLatin1String("ABCD")) {
@@ -436,6 +443,13 @@ void Workspace::moveSelection(int index)
 {
     ::moveSelection(index);
     emit selectionMoved();
+}
+
+bool Workspace::leftHoldsEdits(int index) const
+{
+    // A slot the unit left on its own keeps what the unit stored for it,
+    // unless it was changed since the unit's stream.
+    return !m_followingUnit || index < 100 || slotChangedSinceStream(index - 100);
 }
 
 // Auto-save of the preset being left.

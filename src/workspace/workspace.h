@@ -170,6 +170,10 @@ private:
     // A device selection belongs to the connection it was made in; one left
     // from an earlier connection is never saved.
     void moveSelection(int index);
+    // Whether the preset being left has anything to save: always on the
+    // user's roads; on a switch the unit reported, a slot only when changed
+    // since the unit's stream.
+    bool leftHoldsEdits(int index) const;
     void saveLeaving(int index);
     // The Listed buttons save the preset left 500 ms later. A delete first
     // runs the saves still waiting, under the numbers they were taken with.
@@ -232,4 +236,6 @@ private:
     std::unique_ptr<WaitingStep> m_localEditStep;
     std::unique_ptr<WaitingStep> m_deviceEditStep;
     QList<QPointer<QAbstractButton>> m_factoryButtons;
+    // A select road runs for a switch the unit reported: no 0x110E goes out.
+    bool m_followingUnit = false;
 };

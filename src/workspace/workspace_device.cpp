@@ -13,6 +13,7 @@
 #include "device/commands.h"
 #include "device/device_state.h"
 #include "device/frame_road.h"
+#include "device/unit_picture.h"
 #include "dsp/band.h"
 #include "editor/editor_rules.h"
 #include "editor/editor_state.h"
@@ -71,15 +72,17 @@ void Workspace::onDevicePresetToggled(
     const int previous = selectedRadioIndex;
     const int previousConnection = selectedConnection;
     moveSelection(index);
-    if (previous == index) {
-        // The list was rebuilt around the selected slot: nothing is left.
+    if (previous == index || !leftHoldsEdits(previous)) {
+        // The list was rebuilt around the selected slot, or the unit left a
+        // slot it holds as it is: nothing is left to save.
     } else if (auto_save_status && variant == SlotToggle::Listed) {
         saveLeavingLater(previous, previousConnection);
     } else {
         saveLeaving(previous);
     }
     pointSetsAt(&deviceSlot(slot), &deviceSlotR(slot));
-    frameRoad().send(command::Sa_switch_MCU_config, slot);
+    if (!m_followingUnit)
+        frameRoad().send(command::Sa_switch_MCU_config, slot);
 
     const QString recordName = deviceSlot(slot).config_name;
     const QString& name
@@ -222,6 +225,7 @@ void Workspace::Device_Index_Change(int slot)
     // at the end (the edited sets may point into them).
     std::rotate(Device_CB_data + slot, Device_CB_data + slot + 1, Device_CB_data + count);
     std::rotate(Device_CB_data_R + slot, Device_CB_data_R + slot + 1, Device_CB_data_R + count);
+    noteSlotRemoved(slot, count);
     deviceSlot(count - 1).config_name.clear();
     deviceSlotR(count - 1).config_name.clear();
     for (int s = slot; s < count - 1; ++s) {

@@ -286,14 +286,34 @@ void SlotModel::applyBandFrame(const Frame& f)
     }
 }
 
+void SlotModel::switchSlot(Engine& engine, int slot)
+{
+    {
+        std::lock_guard lock(m_tableMutex);
+        m_sheet.activeSlot = slot;
+    }
+    engine.queueFrame(0x1206, slot);
+}
+
+void SlotModel::switchEqState(Engine& engine, int32_t code)
+{
+    {
+        std::lock_guard lock(m_tableMutex);
+        m_sheet.eqCode = code;
+    }
+    engine.queueFrame(0x1204, code);
+}
+
 void SlotModel::onWrite(Engine& engine, const Frame& frame)
 {
+    bool answerSwitch = false;
     {
         std::lock_guard lock(m_tableMutex);
         std::vector<SlotRecord>& user = m_sheet.user;
         switch (frame.command) {
         case 0x110E:
             m_sheet.activeSlot = frame.data;
+            answerSwitch = m_sheet.answersSlotSwitch && frame.data >= 0;
             break;
         case 0x1119:
             m_sheet.activeSlot = frame.data;
@@ -323,6 +343,8 @@ void SlotModel::onWrite(Engine& engine, const Frame& frame)
             break;
         }
     }
+    if (answerSwitch)
+        engine.queueFrame(0x1206, frame.data);
     ScriptedModel::onWrite(engine, frame);
 }
 

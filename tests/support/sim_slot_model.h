@@ -61,6 +61,7 @@ struct ModelSheet
     std::vector<SlotRecord> factory; // five read-only presets, or none
     bool listsAtIdentity = true; // sends 0x1203 again after its streams
     bool tenthsAfterListing = false; // takes band gains in 0.1 dB once listed
+    bool answersSlotSwitch = false; // answers each 0x110E ds (s >= 0) with 0x1206 ds
     std::vector<Report> trailer; // reports after everything else
 };
 
@@ -71,6 +72,12 @@ public:
 
     void onOpen(Engine& engine) override;
     void onWrite(Engine& engine, const Frame& frame) override;
+
+    // What a user does on the unit itself: switch to `slot`, or switch its EQ
+    // (a new state code, whose gain unit the band frames then take); the
+    // unit reports each.
+    void switchSlot(Engine& engine, int slot);
+    void switchEqState(Engine& engine, int32_t code);
 
     // The device's side, for the test to check.
     std::vector<SlotRecord> userSlots() const;
