@@ -189,6 +189,7 @@ private slots:
     void oneSetNoPreampWordIsZero();
     void modelBLeftRightAndFactoryRecords();
     void leftRightHalfDecibelSteps();
+    void refreshLeavesWhatChangedSinceTheStream();
     void secondStreamIgnoredAfterUpload();
     void modelCAnnouncesFromStreams();
     void unknownIdentity();
@@ -437,6 +438,24 @@ void TestDispatchCore::leftRightHalfDecibelSteps()
     deviceSlot(0).eq[1]->gain = 1.5;
     session->dispatch(frame(0x1204, 193));
     QCOMPARE(deviceSlot(0).eq[1]->gain, 1.5);
+}
+
+// A value changed since the stream stays through the refresh; the rest of
+// the record, the same band's other values included, is read again.
+void TestDispatchCore::refreshLeavesWhatChangedSinceTheStream()
+{
+    session->dispatch(frame(0x1204, 129));
+    feed(*session, sim::leftRightStream({ sim::liveRecord(), sim::vocalRecord() }));
+    deviceSlot(0).eq[1]->center_frequency = 2000;
+    deviceSlotR(0).eq[0]->gain = 2.5;
+    deviceSlot(1).eq[1]->gain = -4.0;
+    session->dispatch(frame(0x1204, 193));
+    QVERIFY(!Device_EQ_sign);
+    checkBand(deviceSlot(0).eq[1], { 1, 1, 2000, -3.0, 0.707 });
+    QCOMPARE(deviceSlotR(0).eq[0]->gain, 2.5);
+    QCOMPARE(deviceSlotR(0).eq[1]->gain, 6.0);
+    QCOMPARE(deviceSlot(1).eq[1]->gain, -4.0);
+    QCOMPARE(deviceSlotR(1).eq[1]->gain, 2.0);
 }
 
 void TestDispatchCore::secondStreamIgnoredAfterUpload()
