@@ -8,6 +8,7 @@ import math
 import os
 import re
 import sys
+import unicodedata
 
 from PIL import Image, ImageDraw, ImageFont
 from fontTools import subset
@@ -33,8 +34,9 @@ BLACK = (0, 0, 0, 255)
 CLEAR = (0, 0, 0, 0)
 SS = 4  # oversampling factor
 
-# Every Chinese character the program shows. Characters found in the sources
-# under src/ are added at each run, so new texts are covered after a re-run.
+# The Chinese characters of the font's first cut. They stay in the font so that
+# a re-run never takes a glyph away; every character of the sources' literals
+# is added at each run (shown_characters).
 SHOWN_CHINESE = (
     "一下不丢个中为主他件任会位低体使保信修值偿储入全关其册出击切创删到前功务动助勿化南卡原"
     "参反发取可右号合名后否启命响哪器在地址型增备大失夹好如始子字存官定对导小峰已帮并序应建"
@@ -278,24 +280,85 @@ def images():
 
 # --- font ----------------------------------------------------------------------
 
-def shown_chinese():
+SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b", "f": "\f",
+                  "v": "\v", "\\": "\\", "'": "'", '"': '"', "?": "?"}
+
+
+def literal_bytes(body, narrow):
+    """The text of a literal's body as the compiler reads its escapes: UTF-8
+    bytes, \\x and octal escapes bytes of their own in a narrow literal."""
+    out = bytearray()
+    i = 0
+    while i < len(body):
+        ch = body[i]
+        if ch != "\\":
+            out += ch.encode("utf-8")
+            i += 1
+            continue
+        kind = body[i + 1]
+        if kind in "uU":
+            digits = 4 if kind == "u" else 8
+            out += chr(int(body[i + 2:i + 2 + digits], 16)).encode("utf-8")
+            i += 2 + digits
+        elif kind == "x":
+            m = re.match(r"[0-9a-fA-F]+", body[i + 2:])
+            value = int(m.group(0), 16)
+            out += bytes([value & 0xFF]) if narrow else chr(value).encode("utf-8")
+            i += 2 + len(m.group(0))
+        elif kind in "01234567":
+            m = re.match(r"[0-7]{1,3}", body[i + 1:])
+            value = int(m.group(0), 8)
+            out += bytes([value & 0xFF]) if narrow else chr(value).encode("utf-8")
+            i += 1 + len(m.group(0))
+        else:
+            out += SIMPLE_ESCAPES.get(kind, kind).encode("utf-8")
+            i += 2
+    return bytes(out)
+
+
+# A C++ token that matters here: a comment, a raw string, a string or a
+# character literal, with its encoding prefix.
+LITERAL = re.compile(
+    r'//[^\n]*|/\*.*?\*/'
+    r'|(?P<rawprefix>u8|[uUL])?R"(?P<delim>[^()\\\s]{0,16})\((?P<raw>.*?)\)(?P=delim)"'
+    r'|(?P<prefix>u8|[uUL])?(?P<quote>["\'])(?P<body>(?:[^"\'\\\n]|\\.|(?!(?P=quote))["\'])*)(?P=quote)',
+    re.S)
+
+
+def source_literals(text):
+    """The texts of the string and character literals of a C++ source, comments
+    left out: every text the program shows is one of them or built from them."""
+    for m in LITERAL.finditer(text):
+        if m.group("raw") is not None:
+            yield m.group("raw")
+        elif m.group("quote") is not None:
+            narrow = m.group("prefix") in (None, "u8")
+            # Bytes that are no text (a frame's, say) are not shown.
+            yield literal_bytes(m.group("body"), narrow).decode("utf-8", errors="ignore")
+
+
+def shown_characters():
+    """Every character of the literals in the sources under src/, in every
+    script: a character outside the fixed ranges below (a Chinese word, an
+    arrow, a symbol) reaches the font only this way."""
     chars = set(SHOWN_CHINESE)
-    cjk = re.compile(r"[\u3400-\u9fff]")
     src = os.path.join(ROOT, "src")
     for base, _, files in os.walk(src):
         for f in files:
             if f.endswith((".cpp", ".h")):
-                with open(os.path.join(base, f), encoding="utf-8", errors="ignore") as fh:
-                    chars |= set(cjk.findall(fh.read()))
+                with open(os.path.join(base, f), encoding="utf-8") as fh:
+                    for literal in source_literals(fh.read()):
+                        # Control and format characters draw nothing.
+                        chars |= {ch for ch in literal if not unicodedata.category(ch).startswith("C")}
     return chars
 
 
-def unicodes():
+def unicodes(shown):
     cps = set(range(0x20, 0x7F)) | set(range(0xA0, 0x100))
     cps |= set(range(0x2010, 0x2027)) | set(range(0x2030, 0x203B))  # dashes, quotes, ellipsis, per mille
     cps |= set(range(0x3000, 0x3020))  # CJK punctuation
     cps |= set(range(0xFF01, 0xFF5F)) | {0xFFE5}  # full-width forms, full-width yen/yuan
-    cps |= {ord(ch) for ch in shown_chinese()}
+    cps |= {ord(ch) for ch in shown}
     return sorted(cps)
 
 
@@ -362,8 +425,14 @@ def font():
     options.notdef_outline = True
     options.desubroutinize = True
     options.hinting = False
+    shown = shown_characters()
+    # A shown character the family lacks would be drawn as a box: say so here
+    # rather than ship a font without it.
+    lacking = sorted(ord(ch) for ch in shown if ord(ch) not in f.getBestCmap())
+    if lacking:
+        raise SystemExit("%s has no glyph for %s" % (CJK_FAMILY, " ".join("U+%04X" % cp for cp in lacking)))
     sub = subset.Subsetter(options)
-    sub.populate(unicodes=unicodes())
+    sub.populate(unicodes=unicodes(shown))
     sub.subset(f)
     to_truetype(f)
     f.save(os.path.join(OUT, "fonts", "SourceHanSansCN-Bold.ttf"))

@@ -1,7 +1,8 @@
 // The main window as the program draws it, with its own font, font resolution
-// and style: every text fits its box in both languages, style-sheet fonts the
-// machine lacks become the program's font, focus frames only follow the
-// keyboard, image buttons show their hover frame, and the window has its icon.
+// and style: every text fits its box in both languages, every text of the
+// program's tables has its glyphs in that font, style-sheet fonts the machine
+// lacks become the program's font, focus frames only follow the keyboard,
+// image buttons show their hover frame, and the window has its icon.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,8 +25,13 @@
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
 #include "clipped_texts.h"
+#include "app/window_texts.h"
+#include "device/device_access.h"
+#include "instance/refusal_box.h"
 #include "io/io_texts.h"
+#include "settings/settings_texts.h"
 #include "store/settings.h"
+#include "text_tables.h"
 #include "warning_log.h"
 #include "widgets/customcontrols.h"
 #include "widgets/framelesshelper.h"
@@ -33,6 +39,7 @@
 #include "widgets/keyboardfocusstyle.h"
 #include "widgets/resources.h"
 #include "window_fixture.h"
+#include "workspace/workspace_texts.h"
 
 namespace {
 
@@ -192,16 +199,48 @@ private slots:
         QTRY_VERIFY(!help->underMouse());
     }
 
-    // The box that tells how many filters an import left out: every
-    // character of it, in both languages, is in the embedded font.
-    void leftOutFiltersBoxHasItsGlyphs()
+    // Every text of the program's text tables, in both languages and in the
+    // tables' choice for any other language value, and the boxes built around
+    // what they name: each character is in the embedded font, so none is
+    // drawn as a box or in another font.
+    void shownTextsHaveTheirGlyphs_data()
     {
-        QString missing;
-        for (int language : { 0, 1 })
-            for (int leftOut : { 1, 2 })
-                missing += testsupport::missingGlyphs(
-                    filtersLeftOutText(language, 10, leftOut) + ioBoxTexts(language).refusalButton);
-        QVERIFY2(missing.isEmpty(), qPrintable("not in the font: " + missing));
+        using single_instance::Takeover;
+        using testsupport::textsOf;
+        QTest::addColumn<QStringList>("texts");
+        for (int language : { 0, 1, 2 }) {
+            QTest::addRow("main window %d", language) << textsOf(mainWindowTexts(language));
+            QTest::addRow("status bar %d", language) << textsOf(statusTextsOrChinese(language));
+            QTest::addRow("io boxes %d", language) << textsOf(ioBoxTexts(language));
+            QTest::addRow("name dialogs %d", language) << textsOf(nameDialogTexts(language));
+            QTest::addRow("presets %d", language) << textsOf(workspaceTexts(language));
+            QTest::addRow("settings %d", language) << textsOf(settingsTexts(language));
+            QTest::addRow("update %d", language) << textsOf(updateTexts(language));
+            QTest::addRow("no browser %d", language)
+                << textsOf(browserFailedTexts(language, QStringLiteral("https://a.example/zh")));
+            QTest::addRow("device access %d", language)
+                << textsOf(deniedDeviceTexts(language, QStringLiteral("/dev/hidraw3")));
+        }
+        QTest::newRow("file dialogs") << textsOf(fileDialogTexts());
+        const QString lock = QStringLiteral("/a/QuorvelVesk.lock");
+        QTest::newRow("start refusals") << QStringList {
+            single_instance::folderInUseText(Takeover::StillClosing, lock, "root"),
+            single_instance::folderInUseText(Takeover::NotAsked, lock, "root"),
+            single_instance::folderInUseText(Takeover::OtherUsersLock, lock, "root"),
+            single_instance::folderNameText("/a/q"),
+        };
+    }
+    void shownTextsHaveTheirGlyphs()
+    {
+        QFETCH(QStringList, texts);
+        QStringList lacking;
+        for (const QString& text : texts) {
+            QVERIFY(!text.isEmpty());
+            const QString missing = testsupport::missingGlyphs(text);
+            if (!missing.isEmpty())
+                lacking << missing + " in " + text;
+        }
+        QVERIFY2(lacking.isEmpty(), qPrintable("not in the font: " + lacking.join("; ")));
     }
 
     void windowIconIsTheLogo()

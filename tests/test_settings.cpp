@@ -33,7 +33,6 @@
 #include "window_internals.h"
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
-#include "app/window_texts.h"
 #include "clipped_texts.h"
 #include "device/device_state.h"
 #include "device/threads.h"
@@ -665,19 +664,6 @@ private slots:
             if (language == 0)
                 QCOMPARE(recorder.urls[0].path(), QString("/zh/quorvel"));
         }
-    }
-
-    // The box shown where no browser opens a page: every character of it, in
-    // both languages, is in the embedded font.
-    void noBrowserBoxHasItsGlyphs()
-    {
-        QString missing;
-        for (int language : { 0, 1 }) {
-            const BrowserFailedTexts t
-                = browserFailedTexts(language, QString::fromLatin1(kOfficialWebChinese));
-            missing += testsupport::missingGlyphs(t.title + t.text + t.button);
-        }
-        QVERIFY2(missing.isEmpty(), qPrintable("not in the font: " + missing));
     }
 
     void saveChangesOnlyCloses()

@@ -49,10 +49,7 @@
 #include "instance/process_facts.h"
 #include "instance/refusal_box.h"
 #include "instance/takeover.h"
-#include "app/startup.h"
 #include "deadlines.h"
-#include "font_glyphs.h"
-#include "widgets/resources.h"
 
 namespace {
 
@@ -2157,31 +2154,6 @@ private slots:
         lock.unlock();
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(!lockTakers(native).contains(QCoreApplication::applicationPid()));
-    }
-
-    // The embedded font is a subset: a character it lacks would show as a box.
-    void refusalTextsAreInTheFont_data()
-    {
-        using single_instance::Takeover;
-        const QString lock = "/a/QuorvelVesk.lock";
-        QTest::addColumn<QString>("text");
-        QTest::newRow("still closing")
-            << single_instance::folderInUseText(Takeover::StillClosing, lock, "root");
-        QTest::newRow("not asked")
-            << single_instance::folderInUseText(Takeover::NotAsked, lock, "root");
-        QTest::newRow("another user's lock")
-            << single_instance::folderInUseText(Takeover::OtherUsersLock, lock, "root");
-        QTest::newRow("a folder name that is no text") << single_instance::folderNameText("/a/q");
-    }
-    void refusalTextsAreInTheFont()
-    {
-        QFETCH(QString, text);
-        initResources();
-        // The font the box is shown in, as the program installs it.
-        QVERIFY(installApplicationFont());
-        QVERIFY(text.contains(QStringLiteral("本程序")));
-        const QString missing = testsupport::missingGlyphs(text);
-        QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the font: ") + missing));
     }
 };
 

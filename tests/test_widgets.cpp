@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* kFontPath = ":ThirdPartyResources/fonts/SourceHanSansCN-Bold.ttf";
+const char* const kFontPath = kApplicationFontFile;
 
 enum DialKind { Q, Gain, Freq };
 

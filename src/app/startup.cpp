@@ -9,6 +9,7 @@
 
 #include "widgets/globalfont.h"
 #include "widgets/keyboardfocusstyle.h"
+#include "widgets/resources.h"
 
 void makeWorkingFolders(const QString& base)
 {
@@ -26,7 +27,7 @@ void makeWorkingFolders(const QString& base)
 
 bool installApplicationFont()
 {
-    if (!gFont.loadFont(":ThirdPartyResources/fonts/SourceHanSansCN-Bold.ttf")) {
+    if (!gFont.loadFont(QString::fromLatin1(kApplicationFontFile))) {
         qDebug() << "Can not load font";
         return false;
     }

@@ -37,6 +37,11 @@ const MainWindowTexts kEnglish {
     .frequencyCaptions = { QStringLiteral("Center frequency"), QStringLiteral("Corner frequency") },
     .rowGainLabel = QStringLiteral("Gain:"),
     .rowQLabel = QStringLiteral("Q factor:"),
+    .clearRow = QStringLiteral("Clear seleted filter"),
+    .clearAllRows = QStringLiteral("Clear all filters"),
+    .discardRight = QStringLiteral("Filter parameters for RIGHT channel will be discarded"),
+    .discardOk = QStringLiteral("OK"),
+    .discardCancel = QStringLiteral("Cancel"),
 };
 
 const MainWindowTexts kChinese {
@@ -70,6 +75,11 @@ const MainWindowTexts kChinese {
     .frequencyCaptions = { QStringLiteral("中心频率"), QStringLiteral("拐点频率") },
     .rowGainLabel = QStringLiteral("增益:"),
     .rowQLabel = QStringLiteral("Q值:"),
+    .clearRow = QStringLiteral("清除选中滤波数据"),
+    .clearAllRows = QStringLiteral("清除全部滤波数据"),
+    .discardRight = QStringLiteral("右通道的滤波器设置会被丢弃"),
+    .discardOk = QStringLiteral("好的"),
+    .discardCancel = QStringLiteral("取消"),
 };
 
 const StatusTexts kEnglishStatus {
@@ -197,7 +207,6 @@ BrowserFailedTexts browserFailedTexts(int language, const QString& address)
                            "open it in a browser yourself:\n\n%1")
                 .arg(address),
             QStringLiteral("OK") };
-    // Only characters the embedded font's subset holds.
     return { QStringLiteral("提醒"),
         QStringLiteral("无法打开网址，未找到可用的程序。请手动打开下面的地址：\n\n%1").arg(address),
         QStringLiteral("好的") };

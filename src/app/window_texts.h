@@ -33,6 +33,10 @@ struct MainWindowTexts
     QStringList bandTypes;
     QStringList frequencyCaptions;
     QString rowGainLabel, rowQLabel;
+    // A band row's menu: clear that row, clear every row.
+    QString clearRow, clearAllRows;
+    // The question before "L+R" drops the right channel's filters, and its buttons.
+    QString discardRight, discardOk, discardCancel;
 };
 
 // 1 English, any other value Chinese.

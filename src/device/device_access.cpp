@@ -86,7 +86,6 @@ DeniedDeviceTexts deniedDeviceTexts(int language, const QString& node)
                            "then plug the device in again.")
                 .arg(node, section),
             QStringLiteral("OK") };
-    // Only characters the embedded font's subset holds.
     return { QStringLiteral("提醒"),
         QStringLiteral("已找到设备（%1），当前用户无法打开。\n\n"
                        "请读 README 中“%2”一段，设置 udev 后重新连接设备。")

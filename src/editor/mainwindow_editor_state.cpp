@@ -29,6 +29,7 @@
 #include "app/mainwindow_style.h"
 #include "app/mainwindow_ui.h"
 #include "app/status_labels.h"
+#include "app/window_texts.h"
 #include "device/commands.h"
 #include "device/device_session.h"
 #include "device/device_state.h"
@@ -408,16 +409,12 @@ void MainWindow::storeSelectedMode(int mode)
 int MainWindow::askDiscardRight()
 {
     const bool english = sysSetValue.Language == 1;
-    const QString text = english
-        ? QStringLiteral("Filter parameters for RIGHT channel will be discarded")
-        : QStringLiteral("右通道的滤波器设置会被丢弃");
-    const QString ok = english ? QStringLiteral("OK") : QStringLiteral("好的");
-    const QString cancel = english ? QStringLiteral("Cancel") : QStringLiteral("取消");
+    const MainWindowTexts& t = mainWindowTexts(sysSetValue.Language);
     const char* const sheet = english ? FormSheet::questionBox : FormSheet::discardBoxChinese;
     QMessageBox box(this);
-    modal::buildMessageBox(box, QMessageBox::NoIcon, QStringLiteral("Quorvel"), text,
-        { { QMessageBox::Yes, ok }, { QMessageBox::No, cancel } }, QString::fromUtf8(sheet),
-        Qt::RightToLeft);
+    modal::buildMessageBox(box, QMessageBox::NoIcon, QStringLiteral("Quorvel"), t.discardRight,
+        { { QMessageBox::Yes, t.discardOk }, { QMessageBox::No, t.discardCancel } },
+        QString::fromUtf8(sheet), Qt::RightToLeft);
     // Closing the box any other way keeps the right channel: it counts as Cancel.
     return modal::exec(box) == QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::No;
 }
@@ -743,12 +740,10 @@ void MainWindow::recive_Mute(bool on)
 
 void MainWindow::showRowMenu(int record, const QPoint& globalPos)
 {
-    const bool english = sysSetValue.Language == 1;
+    const MainWindowTexts& t = mainWindowTexts(sysSetValue.Language);
     QMenu menu;
-    QAction* one = menu.addAction(
-        english ? QStringLiteral("Clear seleted filter") : QStringLiteral("清除选中滤波数据"));
-    QAction* all = menu.addAction(
-        english ? QStringLiteral("Clear all filters") : QStringLiteral("清除全部滤波数据"));
+    QAction* one = menu.addAction(t.clearRow);
+    QAction* all = menu.addAction(t.clearAllRows);
     menu.setStyleSheet(QString::fromUtf8(kRowMenuSheet));
     // What the menu clears is the set of the preset it was opened on.
     const WaitingStep asked(selectionTarget(), modal::closer());

@@ -11,7 +11,6 @@ namespace single_instance {
 
 QString folderInUseText(Takeover why, const QString& lockFile, const QString& owner)
 {
-    // The Chinese halves use only characters of the embedded font.
     if (why == Takeover::OtherUsersLock)
         return QStringLiteral(
             "QuorvelVesk does not start: the lock file of this folder, %1, belongs to another "

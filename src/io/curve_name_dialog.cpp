@@ -67,7 +67,7 @@ CurveNameDialog::CurveNameDialog(QWidget* parent, const QString& defaultName)
     layout->addWidget(okButton, 2, 0);
     layout->addWidget(cancelButton, 2, 1);
 
-    const NameDialogTexts texts = curveNameDialogTexts(sysSetValue.Language);
+    const NameDialogTexts texts = nameDialogTexts(sysSetValue.Language);
     m_label->setText(texts.prompt);
     okButton->setText(texts.ok);
     cancelButton->setText(texts.cancel);

@@ -30,9 +30,18 @@ const IoBoxTexts kChinese {
     .yes = QStringLiteral("是的"),
     .newConfiguration = QStringLiteral("新建配置"),
     .cancel = QStringLiteral("取消"),
-    // The embedded font is a subset: these words use the glyphs it has.
     .oneLeftOut = QStringLiteral("最大支持 %1 个滤波器：已导入前 %1 个，文件中其后 %2 个未导入。"),
     .leftOut = QStringLiteral("最大支持 %1 个滤波器：已导入前 %1 个，文件中其后 %2 个未导入。"),
+};
+
+const FileDialogTexts kFileDialogs {
+    .openCurve = QStringLiteral("选择文件"),
+    .curveFilters = QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;MIC 文件 (*.mic)"),
+    .openFilters = QStringLiteral("Open TXT File"),
+    .filterFiles = QStringLiteral("TXT Files (*.txt)"),
+    .save = QStringLiteral("保存文件"),
+    .csvFilter = QStringLiteral("(*.csv)"),
+    .txtFilter = QStringLiteral("(*.txt)"),
 };
 
 } // namespace
@@ -45,7 +54,7 @@ QString filtersLeftOutText(int language, int imported, int leftOut)
     return (leftOut == 1 ? t.oneLeftOut : t.leftOut).arg(imported).arg(leftOut);
 }
 
-NameDialogTexts curveNameDialogTexts(int language)
+NameDialogTexts nameDialogTexts(int language)
 {
     if (language == 1)
         return { QStringLiteral("Enter your name:"), QStringLiteral("OK"),
@@ -54,3 +63,5 @@ NameDialogTexts curveNameDialogTexts(int language)
         return { QStringLiteral("请输入名字："), QStringLiteral("确认"), QStringLiteral("取消") };
     return { QStringLiteral("请输入名字："), QStringLiteral("确定"), QStringLiteral("取消") };
 }
+
+const FileDialogTexts& fileDialogTexts() { return kFileDialogs; }

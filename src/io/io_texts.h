@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Texts of the import and export boxes and of the curve-name dialogs.
+// Texts of the import and export boxes, their file dialogs and the name
+// dialogs of curves and presets.
 
 struct IoBoxTexts
 {
@@ -29,5 +30,15 @@ struct NameDialogTexts
     QString prompt, ok, cancel;
 };
 
-// 1 English, 0 Chinese; any other value keeps the dialog's built-in texts.
-NameDialogTexts curveNameDialogTexts(int language);
+// The name dialog of a curve or a preset: 1 English, 0 Chinese; any other
+// value gives the dialogs' built-in texts.
+NameDialogTexts nameDialogTexts(int language);
+
+// Titles and filters of the import and export file dialogs, whatever the language.
+struct FileDialogTexts
+{
+    QString openCurve, curveFilters; // a target or source curve
+    QString openFilters, filterFiles; // a filter text
+    QString save, csvFilter, txtFilter; // an exported curve or filter text
+};
+const FileDialogTexts& fileDialogTexts();

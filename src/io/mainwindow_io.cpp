@@ -364,26 +364,26 @@ void MainWindow::openDialog_tar()
 
 QString MainWindow::get_csv_file()
 {
-    return modal::getOpenFileName(this, QStringLiteral("选择文件"), QStringLiteral("C:/"),
-        QStringLiteral("CSV 文件 (*.csv);;文本文件 (*.txt);;MIC 文件 (*.mic)"));
+    const FileDialogTexts& t = fileDialogTexts();
+    return modal::getOpenFileName(this, t.openCurve, QStringLiteral("C:/"), t.curveFilters);
 }
 
 QString MainWindow::get_txt_file()
 {
-    return modal::getOpenFileName(
-        this, QStringLiteral("Open TXT File"), QString(), QStringLiteral("TXT Files (*.txt)"));
+    const FileDialogTexts& t = fileDialogTexts();
+    return modal::getOpenFileName(this, t.openFilters, QString(), t.filterFiles);
 }
 
 QString MainWindow::save_csv_file()
 {
-    return modal::getSaveFileName(
-        this, QStringLiteral("保存文件"), sysSetValue.EQ_save_file_path, QStringLiteral("(*.csv)"));
+    const FileDialogTexts& t = fileDialogTexts();
+    return modal::getSaveFileName(this, t.save, sysSetValue.EQ_save_file_path, t.csvFilter);
 }
 
 QString MainWindow::save_txt_file()
 {
-    return modal::getSaveFileName(
-        this, QStringLiteral("保存文件"), sysSetValue.EQ_save_file_path, QStringLiteral("(*.txt)"));
+    const FileDialogTexts& t = fileDialogTexts();
+    return modal::getSaveFileName(this, t.save, sysSetValue.EQ_save_file_path, t.txtFilter);
 }
 
 void MainWindow::showIoBox(int icon, const QString& title, const QString& text)

@@ -1,5 +1,7 @@
 #include "plot/curve_switches.h"
 
+#include "app/window_texts.h"
+
 const std::array<CurveSwitchRow, 6> curveSwitchRows = { {
     { CurveSwitch::Target, "checkBox_target", "Target_Mark", 2, 2 },
     { CurveSwitch::Source, "checkBox_frequency", "Source_Mark", 1, 1 },
@@ -46,7 +48,6 @@ QList<PlotStep> curveSwitchSteps(CurveSwitch id, bool checked, bool sourceShown,
 
 QString compensatedBoxText(bool checked, int language)
 {
-    if (language == 1)
-        return checked ? QStringLiteral("Compensated") : QStringLiteral("Raw");
-    return checked ? QStringLiteral("补偿") : QStringLiteral("原始");
+    const MainWindowTexts& t = mainWindowTexts(language);
+    return checked ? t.compensatedSwitch : t.rawSwitch;
 }

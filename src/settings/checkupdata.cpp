@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "settings/settings_style.h"
+#include "settings/settings_texts.h"
 #include "settings/window_centre.h"
 #include "store/settings.h"
 #include "widgets/globalfont.h"
@@ -20,20 +21,11 @@
 
 namespace {
 
-// The update window speaks Chinese only for Language 0.
-bool chinese() { return sysSetValue.Language == 0; }
+const UpdateTexts& texts() { return updateTexts(sysSetValue.Language); }
 
-QString currentVersionLine(const QString& current)
-{
-    return (chinese() ? QStringLiteral("当前版本：") : QStringLiteral("Current version："))
-        + current;
-}
+QString currentVersionLine(const QString& current) { return texts().currentVersion + current; }
 
-QString offeredVersionLine(const QString& offered)
-{
-    return (chinese() ? QStringLiteral("可更新版本:") : QStringLiteral("Updatable version:"))
-        + offered;
-}
+QString offeredVersionLine(const QString& offered) { return texts().offeredVersion + offered; }
 
 QLabel* statusLine(QWidget* parent, const char* name, const QRect& place)
 {
@@ -76,7 +68,7 @@ CHECKUPDATA::CHECKUPDATA(QWidget* parent)
     pushButton_Update->setObjectName(QStringLiteral("pushButton_Update"));
     pushButton_Update->setGeometry(28, 140, 131, 40);
     pushButton_Update->setStyleSheet(QLatin1String(SettingsSheet::updateButton));
-    pushButton_Update->setText(chinese() ? QStringLiteral("更新") : QStringLiteral("Update"));
+    pushButton_Update->setText(texts().update);
 
     progressBar = new QProgressBar(this);
     progressBar->setObjectName(QStringLiteral("progressBar"));
@@ -98,9 +90,8 @@ CHECKUPDATA::CHECKUPDATA(QWidget* parent)
 
 void CHECKUPDATA::setTitles()
 {
-    setWindowTitle(chinese() ? QStringLiteral("检查更新") : QStringLiteral("Check for updates"));
-    label_Head1->setText(
-        chinese() ? QStringLiteral("软件更新") : QStringLiteral("Software update"));
+    setWindowTitle(texts().windowTitle);
+    label_Head1->setText(texts().heading);
 }
 
 void CHECKUPDATA::setStatusLines(
@@ -110,7 +101,7 @@ void CHECKUPDATA::setStatusLines(
     setTitles();
     label_Version->setText(first);
     label_UpVersion->setText(second);
-    pushButton_Update->setText(chinese() ? QStringLiteral("更新") : QStringLiteral("Update"));
+    pushButton_Update->setText(texts().update);
     widenPlacedToText(this);
 }
 
@@ -123,27 +114,22 @@ void CHECKUPDATA::setUpdateEnabled(bool enabled)
 
 void CHECKUPDATA::ConnectFailedUI(QString current)
 {
-    setStatusLines(current, currentVersionLine(current),
-        chinese() ? QStringLiteral("连接失败，请重试或者手动更新")
-                  : QStringLiteral("Connection failed, please try again or manually update"));
+    setStatusLines(current, currentVersionLine(current), texts().connectFailed);
     setUpdateEnabled(false);
 }
 
 void CHECKUPDATA::installUnavailableUI(QString current, QString offered)
 {
-    // Which version to fetch by hand; only characters the embedded font holds.
+    // Which version to fetch by hand.
     setStatusLines(current,
         offered.isEmpty() ? currentVersionLine(current) : offeredVersionLine(offered),
-        chinese() ? QStringLiteral("本系统不支持自动更新，请手动更新")
-                  : QStringLiteral("No automatic install on this system, update manually"));
+        texts().installUnavailable);
     setUpdateEnabled(false);
 }
 
 void CHECKUPDATA::NoupdateUI(QString current)
 {
-    setStatusLines(current, currentVersionLine(current),
-        chinese() ? QStringLiteral("当前为最新版本")
-                  : QStringLiteral("Currently the latest version"));
+    setStatusLines(current, currentVersionLine(current), texts().latest);
     setUpdateEnabled(false);
 }
 

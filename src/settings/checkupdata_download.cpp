@@ -16,6 +16,7 @@
 
 #include "settings/checkupdata.h"
 #include "settings/process_launcher.h"
+#include "settings/settings_texts.h"
 #include "settings/update_core.h"
 #include "settings/update_net.h"
 #include "settings/zip_reader.h"
@@ -117,13 +118,9 @@ void CHECKUPDATA::slotUpdateNow(QString m_strUrl)
     if (!opened)
         qDebug() << "无法创建下载文件" << m_archivePath << m_file.errorString();
 
-    if (sysSetValue.Language == 0) {
-        label_Version->setText(QStringLiteral("更新中"));
-        label_UpVersion->setText(QStringLiteral("请勿关闭软件"));
-    } else {
-        label_Version->setText(QStringLiteral("Downloading"));
-        label_UpVersion->setText(QStringLiteral("Do not close the software"));
-    }
+    const UpdateTexts& t = updateTexts(sysSetValue.Language);
+    label_Version->setText(t.downloading);
+    label_UpVersion->setText(t.doNotClose);
     widenPlacedToText(this);
     pushButton_Update->hide();
 

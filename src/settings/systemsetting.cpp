@@ -22,6 +22,7 @@
 #include "device/device_state.h"
 #include "settings/checkupdata.h"
 #include "settings/settings_style.h"
+#include "settings/settings_texts.h"
 #include "settings/update_core.h"
 #include "settings/update_net.h"
 #include "settings/window_centre.h"
@@ -109,30 +110,25 @@ void SystemSetting::Update_SysSetting_Ui()
     const int language = sysSetValue.Language;
     if (language != 0 && language != 1)
         return;
-    struct Text
-    {
-        QWidget* widget;
-        const char* english;
-        const char* chinese;
+    const SettingsTexts& t = settingsTexts(language);
+    const std::pair<QWidget*, const QString*> texts[] = {
+        { ui->label_Head1, &t.heading },
+        { ui->label_language, &t.languageLabel },
+        { ui->label_dir, &t.folderLabel },
+        { ui->UpdataSave, &t.changeFolder },
+        { ui->checkBox_firing, &t.autoRun },
+        { ui->checkBox_Filrtered, &t.filteredAlignment },
+        { ui->label_close, &t.closeLabel },
+        { ui->radioButton_close1, &t.closeToTray },
+        { ui->radioButton_close2, &t.closeExits },
+        { ui->label_Head3, &t.versionHeading },
+        { ui->checkBox_mute, &t.mute },
+        { ui->pushButton_check, &t.checkUpdate },
+        { ui->pushButton_net, &t.officialWeb },
+        { ui->pushButton_Reset, &t.saveChanges },
     };
-    const Text texts[] = {
-        { ui->label_Head1, "System Setting", "系统设置" },
-        { ui->label_language, "Language selection:", "语言选择:" },
-        { ui->label_dir, "EQ Export File Directory:", "EQ导出文件存储目录:" },
-        { ui->UpdataSave, "Change", "更改目录" },
-        { ui->checkBox_firing, "Power-up AutoRun", "开机自动运行" },
-        { ui->checkBox_Filrtered, "Filtered FR alignment", "Filtered FR 对齐" },
-        { ui->label_close, "Close the main panel:", "关闭主面板:" },
-        { ui->radioButton_close1, "Minimize to tray without exiting", "最小化到托盘, 不退出程序" },
-        { ui->radioButton_close2, "Exit program", "退出程序" },
-        { ui->label_Head3, "Version Information", "版本信息" },
-        { ui->checkBox_mute, "High sampling rate mute", "高采样率静音" },
-        { ui->pushButton_check, "Check Update", "检查更新" },
-        { ui->pushButton_net, "Official Web", "官网" },
-        { ui->pushButton_Reset, "Save Changes", "保存设置" },
-    };
-    for (const Text& t : texts)
-        t.widget->setProperty("text", QString::fromUtf8(language == 1 ? t.english : t.chinese));
+    for (const auto& [widget, text] : texts)
+        widget->setProperty("text", *text);
     Updata_ALL();
 }
 
@@ -141,23 +137,15 @@ void SystemSetting::Updata_ALL()
     const int language = sysSetValue.Language;
     if (language != 0 && language != 1)
         return;
-    const bool en = language == 1;
+    const SettingsTexts& t = settingsTexts(language);
     const QString& model = status_bar_value.device_model;
     const bool placeholder = model == statusTexts(language)->device;
-    ui->label_dev_model->setText(
-        (en ? QStringLiteral("Device Model:  ") : QStringLiteral("设备型号:  "))
-        + (placeholder ? QStringLiteral("...") : model));
-    ui->label_dev_softversion->setText(
-        (en ? QStringLiteral("Device software version:  V") : QStringLiteral("设备软件版本:  V"))
-        + status_bar_value.software_version);
-    ui->label_dev_hardversion->setText(
-        (en ? QStringLiteral("Device hardware version:  V") : QStringLiteral("设备硬件版本:  V"))
-        + status_bar_value.hardware_version);
-    ui->label_Version->setText((en ? QStringLiteral("QUORVEL Vesk current version: ")
-                                   : QStringLiteral("QUORVEL Vesk 当前版本: "))
-        + sysSetValue.QuorvelVesk_version);
-    ui->followPreLabel->setText(en ? QStringLiteral("Follow Pre:") : QStringLiteral("跟随前级："));
-    ui->followEnablecheckBox->setText(en ? QStringLiteral("Enable") : QStringLiteral("启用"));
+    ui->label_dev_model->setText(t.deviceModel + (placeholder ? QStringLiteral("...") : model));
+    ui->label_dev_softversion->setText(t.softwareVersion + status_bar_value.software_version);
+    ui->label_dev_hardversion->setText(t.hardwareVersion + status_bar_value.hardware_version);
+    ui->label_Version->setText(t.programVersion + sysSetValue.QuorvelVesk_version);
+    ui->followPreLabel->setText(t.followPre);
+    ui->followEnablecheckBox->setText(t.followEnable);
     // The last texts of a language switch land here too.
     widenPlacedToText(this);
 }
@@ -208,8 +196,8 @@ void SystemSetting::Language_Change(int value)
 
 void SystemSetting::on_UpdataSave_clicked()
 {
-    const QString dir
-        = modal::getExistingDirectory(this, QStringLiteral("选择目录"), QDir::homePath());
+    const QString dir = modal::getExistingDirectory(
+        this, settingsTexts(sysSetValue.Language).chooseFolder, QDir::homePath());
     if (dir.isEmpty())
         return;
     sysSetValue.EQ_save_file_path = dir;
@@ -322,8 +310,9 @@ int SystemSetting::parse_UpdateJSON(QString str)
     const update_core::Manifest manifest = update_core::readManifest(str);
     if (manifest.kind == update_core::ManifestKind::InvalidJson) {
         QMessageBox box(this);
-        modal::buildMessageBox(box, QMessageBox::Critical, QStringLiteral("检查失败"),
-            QStringLiteral("服务器地址错误或JSON格式错误!"), { QMessageBox::Ok });
+        const UpdateTexts& t = updateTexts(sysSetValue.Language);
+        modal::buildMessageBox(
+            box, QMessageBox::Critical, t.checkFailedTitle, t.checkFailed, { QMessageBox::Ok });
         modal::exec(box);
         return -1;
     }

@@ -4,3 +4,7 @@
 // application object. Calling it again does nothing.
 
 void initResources();
+
+// The program's font in that tree.
+inline constexpr char kApplicationFontFile[]
+    = ":ThirdPartyResources/fonts/SourceHanSansCN-Bold.ttf";

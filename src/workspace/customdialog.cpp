@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "workspace/workspace_texts.h"
+
 namespace {
 
 constexpr int kCancel = 3;
@@ -16,16 +18,6 @@ const char* const kChooserSheet
       "QPushButton:pressed { background-color: #c0c0c0; } QPushButton#%1 { background-color: "
       "#4285f4; color: white; border-color: #3367d6; } QPushButton#%1:hover { background-color: "
       "#3367d6; }";
-
-struct ChooserTexts
-{
-    const char* question;
-    const char* choices[3];
-    const char* cancel;
-};
-const ChooserTexts kEnglish { "Please select which user configuration to import",
-    { "config 1", "config 2", "config 3" }, "Cancel" };
-const ChooserTexts kChinese { "请选择导入哪一个用户配置", { "配置1", "配置2", "配置3" }, "取消" };
 
 } // namespace
 
@@ -70,11 +62,11 @@ void CustomDialog::setlanguage(int language)
 {
     if (language != 0 && language != 1)
         return;
-    const ChooserTexts& t = language == 1 ? kEnglish : kChinese;
-    m_question->setText(QString::fromUtf8(t.question));
+    const WorkspaceTexts& t = workspaceTexts(language);
+    m_question->setText(t.chooserQuestion);
     for (int i = 0; i < 3; ++i)
-        m_slots[i]->setText(QString::fromUtf8(t.choices[i]));
-    m_cancel->setText(QString::fromUtf8(t.cancel));
+        m_slots[i]->setText(t.chooserSlots.value(i));
+    m_cancel->setText(t.chooserCancel);
 }
 
 int CustomDialog::selectedButton() const { return m_choice; }

@@ -28,9 +28,9 @@ QStringList namesOf(EQ_config_data* const* table, int count)
 
 CustomRadioButton::CustomRadioButton(QWidget* parent)
     : PresetButton(parent)
-    , m_store(makeMenuAction(QStringLiteral("Store to device"), QStringLiteral("导入下位机")))
-    , m_rename(makeMenuAction(QStringLiteral("Rename"), QStringLiteral("重命名")))
-    , m_delete(makeMenuAction(QStringLiteral("Delete"), QStringLiteral("删除")))
+    , m_store(makeMenuAction(&WorkspaceTexts::storeToDevice))
+    , m_rename(makeMenuAction(&WorkspaceTexts::rename))
+    , m_delete(makeMenuAction(&WorkspaceTexts::remove))
 {
     menu()->addAction(m_store);
     menu()->addAction(m_rename);

@@ -32,9 +32,9 @@ QStringList namesOf(EQ_config_data* const* table, int count)
 
 CustomRadioButtonDevice::CustomRadioButtonDevice(QWidget* parent)
     : PresetButton(parent)
-    , m_save(makeMenuAction(QStringLiteral("Save"), QStringLiteral("保存")))
-    , m_rename(makeMenuAction(QStringLiteral("Rename"), QStringLiteral("重命名")))
-    , m_delete(makeMenuAction(QStringLiteral("Delete"), QStringLiteral("删除")))
+    , m_save(makeMenuAction(&WorkspaceTexts::save))
+    , m_rename(makeMenuAction(&WorkspaceTexts::rename))
+    , m_delete(makeMenuAction(&WorkspaceTexts::remove))
 {
     menu()->addAction(m_rename);
     connect(m_rename, &QAction::triggered, this, &CustomRadioButtonDevice::renameActionTriggered);

@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "app/palette.h"
+#include "io/io_texts.h"
 #include "store/settings.h"
 #include "widgets/shared_style.h"
 #include "workspace/preset_names.h"
@@ -24,10 +25,10 @@ const char* const kEditSheet = "QLineEdit {border: 1px solid " QV_TEXT ";color: 
 
 PresetNameDialog::PresetNameDialog(QWidget* parent)
     : QDialog(parent)
-    , m_label(new QLabel(QStringLiteral("请输入名字："), this))
+    , m_label(new QLabel(this))
     , m_edit(new QLineEdit(this))
-    , m_ok(new QPushButton(QStringLiteral("确定"), this))
-    , m_cancel(new QPushButton(QStringLiteral("取消"), this))
+    , m_ok(new QPushButton(this))
+    , m_cancel(new QPushButton(this))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(180, 100);
@@ -53,13 +54,10 @@ PresetNameDialog::PresetNameDialog(QWidget* parent)
     grid->addWidget(m_ok, 2, 0);
     grid->addWidget(m_cancel, 2, 1);
 
-    if (sysSetValue.Language == 1) {
-        m_label->setText(QStringLiteral("Enter your name:"));
-        m_ok->setText(QStringLiteral("OK"));
-        m_cancel->setText(QStringLiteral("Cancel"));
-    } else if (sysSetValue.Language == 0) {
-        m_ok->setText(QStringLiteral("确认"));
-    }
+    const NameDialogTexts texts = nameDialogTexts(sysSetValue.Language);
+    m_label->setText(texts.prompt);
+    m_ok->setText(texts.ok);
+    m_cancel->setText(texts.cancel);
 
     connect(m_ok, &QPushButton::clicked, this, &PresetNameDialog::acceptClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -29,18 +29,18 @@ void PresetButton::dispose()
 
 void PresetButton::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
 
-QAction* PresetButton::makeMenuAction(const QString& english, const QString& chinese)
+QAction* PresetButton::makeMenuAction(QString WorkspaceTexts::*text)
 {
-    auto* action = new QAction(english, this);
-    m_menuTexts.append({ action, english, chinese });
+    auto* action = new QAction(workspaceTexts(1).*text, this);
+    m_menuTexts.append({ action, text });
     return action;
 }
 
 void PresetButton::openMenu(const QPoint& globalPos, const char* sheet)
 {
-    const bool en = sysSetValue.Language == 1;
+    const WorkspaceTexts& texts = workspaceTexts(sysSetValue.Language);
     for (const MenuText& t : m_menuTexts)
-        t.action->setText(en ? t.english : t.chinese);
+        t.action->setText(texts.*t.text);
     setSheetIfChanged(m_menu, QString::fromLatin1(sheet));
     const WaitingStep step(answerTargetOf(radioIndexOf(objectName())), modal::closer());
     m_menuStep = &step;

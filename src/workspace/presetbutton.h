@@ -13,6 +13,7 @@
 #include <QVarLengthArray>
 
 #include "workspace/workspace_state.h"
+#include "workspace/workspace_texts.h"
 
 class QAction;
 class QMenu;
@@ -34,7 +35,7 @@ protected:
     // An action of the menu: a child of the button, made with its English
     // text; each opening gives it the text of the current language (English
     // for Language 1, else Chinese). Made in the order the menu lists them.
-    QAction* makeMenuAction(const QString& english, const QString& chinese);
+    QAction* makeMenuAction(QString WorkspaceTexts::*text);
     QMenu* menu() const { return m_menu; }
     // Translates the actions, gives the menu `sheet` at its first opening (a
     // list of a hundred buttons builds noticeably faster without a hundred
@@ -59,8 +60,7 @@ private:
     struct MenuText
     {
         QAction* action;
-        QString english;
-        QString chinese;
+        QString WorkspaceTexts::*text;
     };
 
     QMenu* m_menu;

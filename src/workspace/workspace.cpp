@@ -138,7 +138,7 @@ void WorkspaceUi::setupUi(QWidget* Workspace)
     verticalLayout = new QVBoxLayout;
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(10);
-    label = makeHeader(scrollAreaWidgetContents, "label", QStringLiteral("本地配置"));
+    label = makeHeader(scrollAreaWidgetContents, "label", workspaceTexts(0).localHeader);
     PButton_Add = makeAddButton(scrollAreaWidgetContents, "PButton_Add");
     horizontalLayout = makeHeaderRow("horizontalLayout", label, PButton_Add, 8);
     verticalLayout->addLayout(horizontalLayout);
@@ -146,7 +146,7 @@ void WorkspaceUi::setupUi(QWidget* Workspace)
 
     verticalLayout_2 = new QVBoxLayout;
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
-    label_2 = makeHeader(scrollAreaWidgetContents, "label_2", QStringLiteral("用户配置"));
+    label_2 = makeHeader(scrollAreaWidgetContents, "label_2", workspaceTexts(0).userHeader);
     PButton_Add_2 = makeAddButton(scrollAreaWidgetContents, "PButton_Add_2");
     horizontalLayout_2 = makeHeaderRow("horizontalLayout_2", label_2, PButton_Add_2, 0);
     verticalLayout_2->addLayout(horizontalLayout_2);
@@ -210,14 +210,11 @@ void Workspace::Radio_Init()
 void Workspace::Language_Change_WorkSpaceUi()
 {
     const int language = sysSetValue.Language;
-    if (language == 1) {
-        ui->label->setText(QStringLiteral("Local Config"));
-        ui->label_2->setText(QStringLiteral("User Config"));
-        ui->PButton_Add_2->setToolTip(QStringLiteral("Input"));
-    } else if (language == 0) {
-        ui->label->setText(QStringLiteral("本地配置"));
-        ui->label_2->setText(QStringLiteral("用户配置"));
-        ui->PButton_Add_2->setToolTip(QStringLiteral("导入"));
+    if (language == 0 || language == 1) {
+        const WorkspaceTexts& t = workspaceTexts(language);
+        ui->label->setText(t.localHeader);
+        ui->label_2->setText(t.userHeader);
+        ui->PButton_Add_2->setToolTip(t.importTip);
     }
     if (dialog)
         dialog->setlanguage(language);
@@ -507,14 +504,14 @@ void Workspace::emitDeferred(void (Workspace::*signal)())
         this, [this, signal] { (this->*signal)(); }, Qt::QueuedConnection);
 }
 
-void Workspace::remind(const char* english, const char* chinese)
+void Workspace::remind(QString WorkspaceTexts::*text)
 {
-    const bool zh = sysSetValue.Language == 0;
+    // Chinese only for Language 0.
+    const WorkspaceTexts& t = workspaceTexts(sysSetValue.Language == 0 ? 0 : 1);
     QMessageBox box(this);
     const modal::BoxButton ok(QStringLiteral("OK"), QMessageBox::ActionRole, QSize(80, 25),
         QString::fromLatin1(kRemindButtonSheet));
-    modal::buildMessageBox(box, QMessageBox::Warning,
-        zh ? QStringLiteral("提醒") : QStringLiteral("Remind"),
-        QString::fromUtf8(zh ? chinese : english), { ok }, QString::fromLatin1(kRemindBoxSheet));
+    modal::buildMessageBox(box, QMessageBox::Warning, t.remindTitle, t.*text, { ok },
+        QString::fromLatin1(kRemindBoxSheet));
     modal::exec(box);
 }

@@ -15,6 +15,7 @@
 
 #include "device/preset_records.h"
 #include "workspace/workspace_state.h"
+#include "workspace/workspace_texts.h"
 
 class QAbstractButton;
 class QGridLayout;
@@ -227,7 +228,7 @@ private:
     void finishDeviceEdit(bool import);
     QString distinctDeviceName(const QString& name) const;
 
-    void remind(const char* english, const char* chinese);
+    void remind(QString WorkspaceTexts::*text);
     std::vector<int32_t> bufferWords() const;
 
     QPointer<CustomLineEdit> m_localEdit;

@@ -32,11 +32,6 @@
 
 namespace {
 
-const char* const kNotConnected = "Machine not connected";
-const char* const kNotConnectedZh = "设备未连接";
-const char* const kMaximum = "The maximum number of configurations has been reached";
-const char* const kMaximumZh = "目前已达机子最大支持配置数量";
-
 bool isOneSet() { return test_str == QLatin1String("QAZWS"); }
 
 bool isLeftRight() { return test_str == QLatin1String("ABCD"); }
@@ -275,7 +270,7 @@ void Workspace::Device_Index_Change(int slot)
 bool Workspace::deviceRoadMayStart(int localIndex, SlotRoad road)
 {
     if (hid_status != 1 || recordLayoutOf(test_str) == RecordLayout::None) {
-        remind(kNotConnected, kNotConnectedZh);
+        remind(&WorkspaceTexts::notConnected);
         return false;
     }
     const SlotLimit limit = slotLimit(execute_biaozhi, device_config_count, test_str,
@@ -291,7 +286,7 @@ bool Workspace::deviceRoadMayStart(int localIndex, SlotRoad road)
         if (overwritten && road == SlotRoad::Import)
             emit workspace_finish();
     } else {
-        remind(kMaximum, kMaximumZh);
+        remind(&WorkspaceTexts::presetsFull);
     }
     return false;
 }
@@ -300,13 +295,13 @@ bool Workspace::deviceRoadMayStart(int localIndex, SlotRoad road)
 bool Workspace::deviceRoadStillOpen()
 {
     if (hid_status != 1 || recordLayoutOf(test_str) == RecordLayout::None) {
-        remind(kNotConnected, kNotConnectedZh);
+        remind(&WorkspaceTexts::notConnected);
         return false;
     }
     if (slotLimit(execute_biaozhi, device_config_count, test_str, status_bar_value.device_model,
             factoryListed())
             .reached) {
-        remind(kMaximum, kMaximumZh);
+        remind(&WorkspaceTexts::presetsFull);
         return false;
     }
     return true;

@@ -158,8 +158,7 @@ void Workspace::openLocalNameEdit(const QString& prefix, void (Workspace::*finis
     if (m_localEdit)
         return; // one name edit at a time
     if (config_count >= kLocalPresetCapacity) {
-        remind("The maximum number of configurations has been reached",
-            "目前已达机子最大支持配置数量");
+        remind(&WorkspaceTexts::presetsFull);
         return;
     }
     saveLeaving(selectedRadioIndex);
