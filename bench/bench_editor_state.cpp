@@ -15,6 +15,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -24,12 +25,14 @@ namespace {
 
 // A second busy preset: every band moved and its gain changed, so a switch
 // between the two changes every band curve, the combined and the filtered one.
+// Each value within its range, as every road into a record leaves it.
 struct OtherTenBands : TenBands
 {
     OtherTenBands()
     {
         for (int b = 1; b <= 10; ++b) {
-            records[b].center_frequency = records[b].center_frequency * 13 / 10;
+            records[b].center_frequency
+                = std::min(records[b].center_frequency * 13 / 10, kBandMaxHz);
             records[b].gain += 1.0;
         }
     }
@@ -64,8 +67,8 @@ Q_NEVER_INLINE ChangeTimes changePreset(Window& win)
     return { seconds(t1 - t0), seconds(t2 - t1), seconds(t3 - t2) };
 }
 
-// Alternates between the two presets. The first change after the window's
-// build fills caches no later change needs: it runs before the measurement.
+// Alternates between the two presets, the first change after the window's
+// build left out (it runs before the measurement).
 // Counters: the median of each of the three steps, the paint's share of the
 // whole time, the series replaced per switch (only changed ones are), the
 // share of switches after which the chart's pixels on the screen changed,
