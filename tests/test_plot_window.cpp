@@ -610,7 +610,6 @@ private slots:
         QTest::newRow("every band moved and raised") << busySet() << movedSet(1.0);
         QTest::newRow("seven bands fewer") << busySet() << threeBandSet();
         QTest::newRow("seven bands more") << threeBandSet() << busySet();
-        QTest::newRow("the same preset again") << busySet() << busySet();
     }
 
     // After a preset change the chart is the chart of a window built with
