@@ -15,6 +15,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QXYSeries>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -24,36 +25,78 @@ namespace {
 
 // A second busy preset: every band moved and its gain changed, so a switch
 // between the two changes every band curve, the combined and the filtered one.
+// Each value within its range, as every road into a record leaves it.
 struct OtherTenBands : TenBands
 {
     OtherTenBands()
     {
         for (int b = 1; b <= 10; ++b) {
-            records[b].center_frequency = records[b].center_frequency * 13 / 10;
+            records[b].center_frequency
+                = std::min(records[b].center_frequency * 13 / 10, kBandMaxHz);
             records[b].gain += 1.0;
         }
     }
 };
 
-// Alternates between the two presets: the reload, the deferred fill (with the
-// band curves its slots ask for) and the paint. Counters: the median of each
-// of the three, the series replaced per switch (only changed ones are), the
-// share of switches after which the chart's pixels on the screen changed, and
-// screen_fresh, 1 when the screen shows at the end what drawing the chart
-// afresh shows. A switch between the two presets that leaves the screen as it
-// was, or a stale screen at the end, fails the run.
+// The three steps of one preset change, each out of line so that
+// bench/preset_change/run can count its instructions under callgrind: the
+// reload, the deferred fill of every control (with the band curves its slots
+// ask for) and what the event loop does after it up to the last paint.
+Q_NEVER_INLINE void reloadStep(MainWindow& w) { w.config_update_ui(); }
+Q_NEVER_INLINE void fillStep(MainWindow& w)
+{
+    QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall); // not the paint
+}
+Q_NEVER_INLINE void paintStep(Window& win) { win.finish(); }
+
+struct ChangeTimes
+{
+    double reload, fill, paint;
+};
+
+Q_NEVER_INLINE ChangeTimes changePreset(Window& win)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    reloadStep(*win.w);
+    const auto t1 = std::chrono::steady_clock::now();
+    fillStep(*win.w);
+    const auto t2 = std::chrono::steady_clock::now();
+    paintStep(win);
+    const auto t3 = std::chrono::steady_clock::now();
+    const auto seconds = [](auto d) { return std::chrono::duration<double>(d).count(); };
+    return { seconds(t1 - t0), seconds(t2 - t1), seconds(t3 - t2) };
+}
+
+// Alternates between the two presets, the first change after the window's
+// build left out (it runs before the measurement).
+// Counters: the median of each of the three steps, the paint's share of the
+// whole time, the series replaced per switch (only changed ones are), the
+// share of switches after which the chart's pixels on the screen changed,
+// and screen_fresh, 1 when the screen shows at the end what drawing the
+// chart afresh shows. A switch between the two presets that leaves the
+// screen as it was, or a stale screen at the end, fails the run.
 void presetChange(benchmark::State& state, bool presetsDiffer)
 {
     TenBands first;
     OtherTenBands second;
     Window win;
-    MainWindow& w = *win.w;
-    const MainWindowInternals in = internals(w);
+    const MainWindowInternals in = internals(*win.w);
     win.showEveryCurve(gridCurve(0.0), gridCurve(1.0));
     {
         const QSignalBlocker quiet(in.comboBox_PEQMode);
         in.comboBox_PEQMode->setCurrentIndex(0); // "L+R"
     }
+    bool useFirst = false;
+    const auto nextPreset = [&] {
+        useFirst = !useFirst || !presetsDiffer;
+        (useFirst ? static_cast<TenBands&>(first) : second).use();
+    };
+    // Not through changePreset: the callgrind count leaves it out too.
+    nextPreset();
+    reloadStep(*win.w);
+    fillStep(*win.w);
+    paintStep(win);
+
     int replaced = 0;
     for (QAbstractSeries* series : in.chart->series())
         QObject::connect(static_cast<QXYSeries*>(series), &QXYSeries::pointsReplaced,
@@ -62,28 +105,24 @@ void presetChange(benchmark::State& state, bool presetsDiffer)
     IterationTimes times;
     ScreenChanges screen;
     std::vector<double> reload, fill, paint;
-    bool useFirst = false;
+    double paintSum = 0.0, totalSum = 0.0;
     for (auto _ : state) {
-        useFirst = !useFirst || !presetsDiffer;
-        (useFirst ? static_cast<TenBands&>(first) : second).use();
-        const auto t0 = std::chrono::steady_clock::now();
-        w.config_update_ui();
-        const auto t1 = std::chrono::steady_clock::now();
-        QCoreApplication::sendPostedEvents(
-            &w, QEvent::MetaCall); // the fill and band curves, not the paint
-        const auto t2 = std::chrono::steady_clock::now();
-        win.finish();
-        times.add(state, t0);
-        const auto t3 = std::chrono::steady_clock::now();
+        nextPreset();
+        const auto start = std::chrono::steady_clock::now();
+        const ChangeTimes t = changePreset(win);
+        times.add(state, start);
         screen.note(win);
-        reload.push_back(std::chrono::duration<double>(t1 - t0).count());
-        fill.push_back(std::chrono::duration<double>(t2 - t1).count());
-        paint.push_back(std::chrono::duration<double>(t3 - t2).count());
+        reload.push_back(t.reload);
+        fill.push_back(t.fill);
+        paint.push_back(t.paint);
+        paintSum += t.paint;
+        totalSum += t.reload + t.fill + t.paint;
     }
     times.report(state);
     state.counters["reload_ms"] = percentile(reload, 0.5) * 1e3;
     state.counters["fill_ms"] = percentile(fill, 0.5) * 1e3;
     state.counters["paint_ms"] = percentile(paint, 0.5) * 1e3;
+    state.counters["paint_share"] = totalSum > 0.0 ? paintSum / totalSum : 0.0;
     state.counters["series_replaced"] = double(replaced) / times.count();
     screen.report(state, win, times.count(), presetsDiffer);
 }

@@ -22,6 +22,7 @@
 #include <QtCharts/QValueAxis>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -42,6 +43,7 @@
 #include "widgets/resources.h"
 #include "curve_fixtures.h"
 #include "deadlines.h"
+#include "preset_files.h"
 #include "screen_image.h"
 #include "warning_log.h"
 #include "window_fixture.h"
@@ -58,6 +60,45 @@ QJsonObject settingsFile()
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
+using Set = std::array<EQ_data, 12>;
+
+// Preamp on and ten bands of every type, each within its ranges once moved.
+Set busySet()
+{
+    Set s {};
+    s[0] = { 1, 1, 632, -4.5, 0.707 };
+    const EQ_data bands[10] = { { 1, 1, 20, 3.0, 0.2 }, { 1, 4, 105, 4.0, 0.707 },
+        { 1, 1, 240, -2.5, 1.4 }, { 1, 1, 632, 1.5, 2.0 }, { 1, 2, 12000, 0.0, 0.707 },
+        { 1, 3, 25, 0.0, 0.5 }, { 1, 1, 2047, -6.0, 4.0 }, { 1, 5, 8148, 2.0, 0.9 },
+        { 1, 1, 3811, 5.0, 8.0 }, { 1, 1, 12332, -1.0, 1.0 } };
+    for (int b = 1; b <= 10; ++b)
+        s[size_t(b)] = bands[b - 1];
+    s[11] = { 0, 1, 632, 0.0, 0.707 };
+    return s;
+}
+
+// The busy set with every band moved up in frequency and raised by `raise`
+// dB: every curve changes. Moved only, a band curve keeps the size of its
+// image, which an image kept from before would then show shifted.
+Set movedSet(double raise)
+{
+    Set s = busySet();
+    for (int b = 1; b <= 10; ++b) {
+        s[size_t(b)].center_frequency = s[size_t(b)].center_frequency * 13 / 10;
+        s[size_t(b)].gain += raise;
+    }
+    return s;
+}
+
+// Three bands left: the curves of the others go.
+Set threeBandSet()
+{
+    Set s = movedSet(1.0);
+    for (int b = 4; b <= 10; ++b)
+        s[size_t(b)] = { 0, 1, 632, 0.0, 0.707 };
+    return s;
+}
+
 bool sameCurve(const QList<QPointF>& a, const CurvePoints& b, double tolerance = 1e-9)
 {
     if (a.size() != b.size())
@@ -70,6 +111,8 @@ bool sameCurve(const QList<QPointF>& a, const CurvePoints& b, double tolerance =
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Set)
 
 class TestPlotWindow : public QObject
 {
@@ -90,6 +133,33 @@ class TestPlotWindow : public QObject
         sysSetValue.Filtered_Mark = marks[4];
         sysSetValue.Raw_Mark = marks[5];
         Config_update();
+    }
+
+    // The window on the screen with every paint it asked for delivered.
+    QImage shownChart()
+    {
+        MainWindow& mw = window();
+        mw.show();
+        if (!QTest::qWaitForWindowExposed(&mw) || !testsupport::deliverPostedEvents())
+            return {};
+        return testsupport::shownImage(internals(mw).chartView);
+    }
+    QList<QList<QPointF>> seriesPoints()
+    {
+        QList<QList<QPointF>> all;
+        for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
+            all.append(plot().series(i)->points());
+        return all;
+    }
+    // A window built on a fresh directory whose first preset is `set`, every
+    // curve switched on (the compensated view off).
+    void buildWindowShowing(const Set& set)
+    {
+        w.reset();
+        dir = freshWindowDir();
+        QVERIFY(dir);
+        storeMarks({ true, true, true, true, true, false });
+        wsfix::writeLocalPresetSets(dir->path(), { { "Shown", set, set } });
     }
 
     MainWindow& window()
@@ -530,6 +600,50 @@ private slots:
         QCOMPARE(in.axisY->max(), 19.0);
         QCOMPARE(in.axisX->min(), 20.0);
         QCOMPARE(in.axisX->max(), 22000.0);
+    }
+
+    void presetChangeShowsFreshChart_data()
+    {
+        QTest::addColumn<Set>("before");
+        QTest::addColumn<Set>("after");
+        QTest::newRow("every band moved") << busySet() << movedSet(0.0);
+        QTest::newRow("every band moved and raised") << busySet() << movedSet(1.0);
+        QTest::newRow("seven bands fewer") << busySet() << threeBandSet();
+        QTest::newRow("seven bands more") << threeBandSet() << busySet();
+    }
+
+    // After a preset change the chart is the chart of a window built with
+    // that preset: the same points in every series and the same pixels on
+    // the screen. A series left as it was, or a curve's image kept from the
+    // preset before, differs from the window that never showed it.
+    void presetChangeShowsFreshChart()
+    {
+        QFETCH(Set, before);
+        QFETCH(Set, after);
+        buildWindowShowing(before);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!shownChart().isNull());
+        for (std::size_t k = 0; k < 12; ++k)
+            *EQ[k] = *EQ_R[k] = after[k];
+        window().config_update_ui();
+        const QImage changed = shownChart();
+        const QList<QList<QPointF>> changedPoints = seriesPoints();
+        QVERIFY(!changed.isNull());
+
+        buildWindowShowing(after);
+        if (QTest::currentTestFailed())
+            return;
+        const QImage fresh = shownChart();
+        QCOMPARE(fresh.size(), changed.size());
+        for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
+            QVERIFY2(changedPoints[i] == plot().series(i)->points(),
+                qPrintable(QStringLiteral("series %1 differs").arg(i)));
+        int differing = 0;
+        for (int y = 0; y < fresh.height(); ++y)
+            for (int x = 0; x < fresh.width(); ++x)
+                differing += changed.pixel(x, y) != fresh.pixel(x, y);
+        QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ").arg(differing)));
     }
 
     // What the window puts on the screen: the curves over the black
