@@ -26,6 +26,7 @@
 #include <QWheelEvent>
 #include <QtCharts/QChartView>
 
+#include "app/deferred_steps.h"
 #include "app/mainwindow_style.h"
 #include "app/mainwindow_ui.h"
 #include "app/status_labels.h"
@@ -232,13 +233,10 @@ void MainWindow::deferToEventLoop(void (MainWindow::*call)())
     // The call remembers its connection: an upload asked for the lost device
     // never reaches the next one.
     const int32_t connection = connection_number;
-    QMetaObject::invokeMethod(
-        this,
-        [this, call, connection] {
-            const QScopedValueRollback<int32_t> askedIn(m_fillConnection, connection);
-            (this->*call)();
-        },
-        Qt::QueuedConnection);
+    deferred::post(this, [this, call, connection] {
+        const QScopedValueRollback<int32_t> askedIn(m_fillConnection, connection);
+        (this->*call)();
+    });
 }
 
 void MainWindow::redrawBandCurves(EQ_data* const* set)
