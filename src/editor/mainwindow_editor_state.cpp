@@ -264,8 +264,10 @@ void MainWindow::reloadEditor(void (MainWindow::*fill)())
         if (row.band >= 3)
             row.groupBox.of(*ui)->hide();
 
-    // Band 11 is never kept across a reload.
-    clearBand(*set[11]);
+    // Band 11 is never kept across a reload, in either set of the preset:
+    // the editor cannot show it, so neither file nor the unit keeps one.
+    clearBand(*EQ[11]);
+    clearBand(*EQ_R[11]);
     const RowLayout layout = scanBandRows(set);
     for (const BandRowDescriptor& row : bandRowDescriptors())
         row.freqLabelCombo.of(*ui)->setEnabled(
