@@ -3,10 +3,11 @@
 // for: while it is open the device may be unplugged, another unit plugged,
 // the unit may switch its own slot, or a local preset may be deleted or
 // added. A step whose preset is no longer what it was (under the same
-// number, still selected where it was, and for a slot or a step that writes
-// to the device in the same connection) closes itself at once, writes
-// nothing, to the device or to the files, and asks nothing more. A local
-// preset lives in the files: what the device does leaves its steps open.
+// number, still selected where it acts on the set shown or on a slot, and
+// for a slot or a step that writes to the device in the same connection)
+// closes itself at once, writes nothing, to the device or to the files, and
+// asks nothing more. A local preset lives in the files: what the device
+// does, and another selection, leave its own steps open.
 #include <QtTest>
 
 #include <QApplication>
@@ -26,7 +27,16 @@ using namespace wsfix;
 
 namespace {
 
-enum class Change { Nothing, Unplug, Replug, SlotSwitch, LocalDelete, LocalAdd };
+enum class Change {
+    Nothing,
+    Unplug,
+    Replug,
+    SlotSwitch,
+    LocalDelete,
+    LocalAdd,
+    OwnDelete,
+    Relisting
+};
 
 const char* changeName(Change c)
 {
@@ -43,6 +53,10 @@ const char* changeName(Change c)
         return "local delete";
     case Change::LocalAdd:
         return "local add";
+    case Change::OwnDelete:
+        return "its own preset deleted";
+    case Change::Relisting:
+        return "the unit's second listing";
     }
     return "";
 }
@@ -73,11 +87,13 @@ const Step kSteps[] = {
     { "slot menu delete", Opened::Selection, false, false, false, true },
     { "local menu delete", Opened::LocalPreset, false, false, false, false },
     { "local rename dialog", Opened::LocalPreset, false, false, false, false },
+    { "local rename dialog, selected preset", Opened::LocalPreset, false, false, true, false },
     { "local menu store", Opened::LocalPreset, false, false, false, false },
     { "row menu clear all", Opened::Selection, false, false, false, true },
     { "export filters", Opened::Selection, false, false, false, true },
     { "export filter FR", Opened::Selection, false, false, false, true },
     { "store name edit", Opened::LocalPreset, false, true, false, true },
+    { "store name edit, selected preset", Opened::LocalPreset, false, true, true, true },
     { "slot add name edit", Opened::Selection, false, true, false, true },
     { "local add name edit", Opened::Selection, false, true, true, false },
 };
@@ -101,16 +117,23 @@ bool stillHolds(const Step& step, Change change)
     case Change::Unplug:
         return !step.onDevice;
     case Change::Replug: // the unit plugged selects its active slot
-        return !step.onDevice && !step.localSelected;
+        return !step.onDevice && (step.opened == Opened::LocalPreset || !step.localSelected);
     case Change::SlotSwitch:
         return step.opened == Opened::LocalPreset;
     case Change::LocalDelete: // local preset 0: every local preset moves down
         return step.opened == Opened::Selection && !step.localSelected;
     case Change::LocalAdd: // the new preset is selected
         return step.opened == Opened::LocalPreset;
+    case Change::OwnDelete:
+        return false;
+    case Change::Relisting: // the slots numbered again from 0
+        return step.opened == Opened::LocalPreset;
     }
     return false;
 }
+
+// A step about a slot: the unit's slot 0, selected.
+bool onSlot(const Step& step) { return step.opened == Opened::Selection && !step.localSelected; }
 
 // Three slots, the first two "L/R"; the unit's slot 0 is active.
 sim::ModelSheet firstUnit()
@@ -143,8 +166,9 @@ class TestAnswers : public QObject
 
     MainWindowInternals in() { return internals(*win.w); }
 
-    void change(Change c, bool threeSlots)
+    void change(Change c, const Step& step)
     {
+        const bool threeSlots = step.threeSlots;
         switch (c) {
         case Change::Nothing:
             break;
@@ -166,6 +190,15 @@ class TestAnswers : public QObject
         case Change::LocalAdd:
             win.ws->on_PButton_Add_clicked();
             win.finishEdit(win.ws->localNameEdit(), "Added");
+            break;
+        case Change::OwnDelete: // as its "Delete" does
+            if (onSlot(step))
+                win.ws->Device_Index_Change(0);
+            else
+                win.ws->Radio_Config_Change(1);
+            break;
+        case Change::Relisting: // the list built again, as at a unit's second listing
+            emit win.w->device_config_upload();
             break;
         }
         QCoreApplication::processEvents();
@@ -212,9 +245,16 @@ void TestAnswers::answerActsOnItsTarget_data()
     QTest::addColumn<int>("changeIndex");
     for (const Step& step : kSteps) {
         for (Change c : { Change::Nothing, Change::Unplug, Change::Replug, Change::SlotSwitch,
-                 Change::LocalDelete, Change::LocalAdd }) {
+                 Change::LocalDelete, Change::LocalAdd, Change::OwnDelete, Change::Relisting }) {
             // A local add takes the focus, which finishes any name edit first.
             if (step.nameEdit && c == Change::LocalAdd)
+                continue;
+            // A three-slot unit deletes none of its slots.
+            if (step.threeSlots && c == Change::OwnDelete)
+                continue;
+            // Whether a listing leaves a local preset selected is the
+            // listing's own case.
+            if (c == Change::Relisting && step.opened == Opened::Selection && step.localSelected)
                 continue;
             QTest::addRow("%s, %s", step.name, changeName(c)) << step.name << int(c);
         }
@@ -251,7 +291,7 @@ void TestAnswers::answerActsOnItsTarget()
     QApplication::setActiveWindow(win.w.get());
     QVERIFY(QTest::qWaitForWindowActive(win.w.get()));
     ModalAnswers answers;
-    const auto meanwhile = [this, c, &s] { change(c, s.threeSlots); };
+    const auto meanwhile = [this, c, &s] { change(c, s); };
     const QString name = step;
     if (name.startsWith("discard question")) {
         QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
@@ -279,7 +319,7 @@ void TestAnswers::answerActsOnItsTarget()
     } else if (name == "local menu delete") {
         answers.menuItem("Delete").meanwhile(meanwhile);
         win.rightClick(win.button(1));
-    } else if (name == "local rename dialog") {
+    } else if (name.startsWith("local rename dialog")) {
         answers.menuItem("Rename");
         typeAndOk(answers, "Mine");
         answers.meanwhile(meanwhile);
@@ -302,7 +342,7 @@ void TestAnswers::answerActsOnItsTarget()
         answers.file(exportedCurve).meanwhile(meanwhile);
         triggerMenuItem(in().menu_Export, "Export filter FR");
     } else {
-        if (name == "store name edit") {
+        if (name.startsWith("store name edit")) {
             answers.menuItem("Store to device");
             win.rightClick(win.button(1));
         } else if (name == "slot add name edit") {
@@ -375,15 +415,15 @@ void TestAnswers::answerActsOnItsTarget()
     } else if (name == "slot menu delete") {
         QVERIFY(frames.contains("110a d0"));
         QCOMPARE(win.model->userSlots().size(), m_slotsAfterChange - 1);
-    } else if (name == "local menu delete" || name == "local rename dialog") {
+    } else if (name == "local menu delete" || name.startsWith("local rename dialog")) {
         QVERIFY(filesChanged);
         QCOMPARE(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")).contains("Mine"),
-            name == "local rename dialog");
+            name != "local menu delete");
     } else if (name == "local menu store" && !engine().plugged()) {
         QCOMPARE(frames, QStringList());
         QVERIFY(!answers.shown.isEmpty());
         QCOMPARE(answers.shown.last().text, QStringLiteral("Machine not connected"));
-    } else if (name == "local menu store" || name == "store name edit"
+    } else if (name == "local menu store" || name.startsWith("store name edit")
         || name == "slot add name edit") {
         QCOMPARE(frames.filter(QRegularExpression("^110b x")).size(), 1);
         QCOMPARE(win.model->userSlots().size(), m_slotsAfterChange + 1);

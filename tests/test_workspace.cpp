@@ -26,11 +26,11 @@ using namespace wsfix;
 
 namespace {
 
-QStringList bandValues(const EQ_config_data& p)
+QStringList bandValues(const EQ_data* const* set)
 {
     QStringList out;
     for (int k = 0; k < 12; ++k) {
-        const EQ_data& b = *p.eq[k];
+        const EQ_data& b = *set[k];
         out << QStringLiteral("%1 %2 %3 %4 %5")
                    .arg(b.status)
                    .arg(b.type)
@@ -40,6 +40,8 @@ QStringList bandValues(const EQ_config_data& p)
     }
     return out;
 }
+
+QStringList bandValues(const EQ_config_data& p) { return bandValues(p.eq); }
 
 } // namespace
 
@@ -66,6 +68,8 @@ private slots:
     void addLocal_data();
     void addLocal();
     void importAddLocal();
+    void firstPresetOfAnEmptyList_data();
+    void firstPresetOfAnEmptyList();
     void localLimit();
     void deleteLocal_data();
     void deleteLocal();
@@ -306,6 +310,61 @@ void TestWorkspace::importAddLocal()
     QCOMPARE(config_count, 2);
     QVERIFY(win.ws->ui->PButton_Add->isEnabled());
     QVERIFY(!log.events.contains("workspace_finish"));
+}
+
+// The only local preset deleted, the next one made is the selection and is
+// shown checked, as any new preset is, with a copy of the filters edited
+// (the unit's slot where one is selected) or the filters imported.
+void TestWorkspace::firstPresetOfAnEmptyList_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("slotSelected");
+    QTest::newRow("add") << "add" << false;
+    QTest::newRow("import as a new configuration") << "import" << false;
+    QTest::newRow("add while a unit's slot is selected") << "add" << true;
+}
+
+void TestWorkspace::firstPresetOfAnEmptyList()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, slotSelected);
+    QVERIFY(win.open({ "Default" }));
+    if (slotSelected) {
+        win.plug(sim::tenSlotSheet(2));
+        QCOMPARE(selectedRadioIndex, 100);
+    }
+    ModalAnswers answers;
+    answers.menuItem("Delete");
+    win.rightClick(win.button(0));
+    QCoreApplication::processEvents();
+    QCOMPARE(config_count, 0);
+    QVERIFY(win.buttons(false).isEmpty());
+    const QStringList edited = bandValues(EQ);
+
+    if (road == "import") {
+        const QString filters = win.path("filters.txt");
+        putFile(filters, "Preamp: -4 dB\nFilter 1: ON PK Fc 1234 Hz Gain 3 dB Q 2\n");
+        answers.file(filters).button("New Configuration");
+        triggerMenuItem(internals(*win.w).menu_Import, "Import Filters");
+    } else {
+        QTest::mouseClick(win.ws->ui->PButton_Add, Qt::LeftButton);
+    }
+    win.finishEdit(win.ws->localNameEdit(), "First");
+    QCOMPARE(answers.pending(), 0);
+    QCOMPARE(win.texts(false), QStringList({ "First" }));
+    QVERIFY(win.button(0)->isChecked());
+    QCOMPARE(selectedRadioIndex, 0);
+    for (int k = 0; k < 12; ++k) {
+        QCOMPARE(EQ[k], CB_data[0]->eq[k]);
+        QCOMPARE(EQ_R[k], CB_data_R[0]->eq[k]);
+    }
+    if (road == "import") {
+        QCOMPARE(EQ[1]->center_frequency, 1234);
+    } else {
+        QCOMPARE(bandValues(*CB_data[0]), edited);
+        QCOMPARE(
+            fileNames(win.path("Workspace_Config/EQ_config.QVconfig")), QStringList({ "First" }));
+    }
 }
 
 void TestWorkspace::localLimit()

@@ -187,6 +187,8 @@ private slots:
     void saveOfSlotLeftBeforeDelete();
     void presetLeftIsSavedFirst_data();
     void presetLeftIsSavedFirst();
+    void quitSendsTheSetJustChosen_data();
+    void quitSendsTheSetJustChosen();
     void renamedSlotLockFollowsName();
     void deferredUploadStaysWithConnection();
     void oneNameEditAtATime();
@@ -1562,7 +1564,7 @@ void TestWorkspaceDevice::presetLeftIsSavedFirst()
         QVERIFY(win.ws->localNameEdit());
         win.finishEdit(win.ws->localNameEdit(), "Imported");
     } else {
-        win.w->onAboutToQuit();
+        win.quit();
     }
     QCOMPARE(answers.pending(), 0);
     if (slotLeft) {
@@ -1581,12 +1583,42 @@ void TestWorkspaceDevice::presetLeftIsSavedFirst()
         QCOMPARE(fileGain(file, leftAt), -7.0);
         QCOMPARE(CB_data[leftAt]->eq[1]->gain, -7.0);
     }
-    if (then == "quit") {
-        // The quit ended the link threads: the device goes as after them.
-        engine().unplug();
-        connect_thread->running = true;
-        win.w->deal_HidDeviceDisconnected();
+}
+
+// A quit right after a choice, before the event loop came back: the unit
+// gets the set chosen (the upload the selection left for later) before the
+// last frame, whatever asked for the quit (all of them end in the hook).
+void TestWorkspaceDevice::quitSendsTheSetJustChosen_data()
+{
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<int>("chosen"); // radio index
+    QTest::addColumn<int>("frequency"); // of its band 1
+    QTest::newRow("local preset, one-set unit") << "five" << 1 << 200;
+    QTest::newRow("local preset, left/right unit") << "ten" << 1 << 200;
+    QTest::newRow("slot after a local preset") << "five" << 102 << 2000;
+}
+
+void TestWorkspaceDevice::quitSendsTheSetJustChosen()
+{
+    QFETCH(QString, model);
+    QFETCH(int, chosen);
+    QFETCH(int, frequency);
+    QVERIFY(win.open({ "Default", "P1" }));
+    win.plug(sheetNamed(model));
+    if (chosen >= 100) {
+        win.button(1)->click();
+        win.drain();
     }
+    engine().clearWrites();
+    win.button(chosen)->click();
+    win.quit();
+    const std::vector<sim::Frame> frames = engine().writtenFrames();
+    const std::size_t quitAt = frameIndex(frames, 0x1111, 1);
+    const std::size_t begun = frameIndex(frames, 0x9E01, 1);
+    const std::size_t ended = frameIndex(frames, 0x9E01, 0, begun);
+    QVERIFY(quitAt < frames.size());
+    QVERIFY(ended < quitAt);
+    QVERIFY(frameIndex(frames, 0x9102, frequency, begun) < ended);
 }
 
 // The factory-preset lock reads the selected slot's name: a rename of the

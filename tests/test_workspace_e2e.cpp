@@ -16,6 +16,7 @@
 #include "device/device_session.h"
 #include "dsp/band.h"
 #include "editor/band_edit.h"
+#include "frame_texts.h"
 #include "io/csv_files.h"
 #include "row_input.h"
 #include "plot/response_chart.h"
@@ -146,6 +147,8 @@ private slots:
     void replugKeepsLocalLeftRight();
     void presetValuesTakeTheirFieldRules_data();
     void presetValuesTakeTheirFieldRules();
+    void bandElevenGoesFromBothSets_data();
+    void bandElevenGoesFromBothSets();
 };
 
 void TestWorkspaceE2e::nextStreamListsWhatWasSent_data()
@@ -532,6 +535,54 @@ void TestWorkspaceE2e::presetValuesTakeTheirFieldRules()
                                    .arg(band.center_frequency)
                                    .arg(gText(band.gain), gText(band.Q))),
             qPrintable(lines.value(kFieldBand[f])));
+    }
+}
+
+// Presets an older version left with band 11 on in both files: the editor
+// shows no band 11, so a preset it loads loses it from both sets. The two
+// files agree after the quit's save, and no band 11 reaches the unit.
+void TestWorkspaceE2e::bandElevenGoesFromBothSets_data()
+{
+    QTest::addColumn<bool>("leftRight"); // the presets' mode
+    QTest::addColumn<bool>("unit"); // a left/right unit plugged in
+    QTest::newRow("L+R") << false << false;
+    QTest::newRow("L/R") << true << false;
+    QTest::newRow("L+R, unit") << false << true;
+    QTest::newRow("L/R, unit") << true << true;
+}
+
+void TestWorkspaceE2e::bandElevenGoesFromBothSets()
+{
+    QFETCH(bool, leftRight);
+    QFETCH(bool, unit);
+    QVERIFY(win.prepareFresh({ "Default", "Eleven" }, leftRight ? "0:1\n1:1\n" : "0:0\n1:0\n"));
+    QList<LocalPreset> presets;
+    for (const char* name : { "Default", "Eleven" }) {
+        LocalPreset p { name, {}, {} };
+        p.left[1] = { 1, 1, 1000, 3.0, 1.0 };
+        p.right[1] = { 1, 1, 1000, -3.0, 1.0 };
+        p.left[11] = p.right[11] = { 1, 1, 5000, 6.0, 2.0 };
+        presets << p;
+    }
+    writeLocalPresetSets(win.dir->path(), presets);
+    QVERIFY(win.reopen());
+    if (unit)
+        win.plug(sim::tenSlotSheet(2));
+    QTest::mouseClick(win.button(1), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (unit)
+        win.drain();
+    QCOMPARE(internals(*win.w).comboBox_PEQMode->currentText(), leftRight ? "L/R" : "L+R");
+    win.quit();
+    QVERIFY(!wrote(0x9B05, 1));
+    QVERIFY(!wrote(0x9B0A, 1));
+    const QString left = win.path("Workspace_Config/EQ_config.QVconfig");
+    const QString right = win.path("Workspace_Config/EQ_config_R.QVconfig");
+    for (int i : { 0, 1 }) {
+        QCOMPARE(localPresetObject(left, i).value("eq_11").toString(),
+            QStringLiteral("0 1 632 0 0.707"));
+        QCOMPARE(localPresetObject(right, i).value("eq_11").toString(),
+            QStringLiteral("0 1 632 0 0.707"));
     }
 }
 

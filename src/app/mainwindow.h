@@ -351,7 +351,8 @@ private:
     // The one reload behind config_update_ui and config_update_ui2: rows,
     // captions and curves at once, then `fill` deferred.
     void reloadEditor(void (MainWindow::*fill)());
-    // Runs `call` once on the GUI thread after the current handler returned.
+    // Runs `call` once on the GUI thread after the current handler returned
+    // (or in the quit hook, before the quit's own save).
     void deferToEventLoop(void (MainWindow::*call)());
     // The own curves of the bands that are on; the others cleared.
     void redrawBandCurves(EQ_data* const* set);

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "app/deferred_steps.h"
 #include "app/mainwindow_ui.h"
 #include "app/status_labels.h"
 #include "app/window_texts.h"
@@ -158,8 +159,11 @@ void MainWindow::do_cmd_S(qv_hid_new::CustomHidFrameInfo chfi) { deviceSession()
 
 void MainWindow::onAboutToQuit()
 {
-    // A preset left a moment ago is saved before the selected one and the
-    // last frame.
+    // What was left for later writes before the selected preset's save and
+    // the last frame: a selection's reload and the upload it leaves (else the
+    // unit never gets the set chosen just before), then the save of a preset
+    // left a moment ago.
+    deferred::runWaiting();
     ui->widget->runPendingSaves();
     deviceSession().aboutToQuit();
     // The worker threads touch the device handle and post to this window:

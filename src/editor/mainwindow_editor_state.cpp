@@ -26,6 +26,7 @@
 #include <QWheelEvent>
 #include <QtCharts/QChartView>
 
+#include "app/deferred_steps.h"
 #include "app/mainwindow_style.h"
 #include "app/mainwindow_ui.h"
 #include "app/status_labels.h"
@@ -233,13 +234,10 @@ void MainWindow::deferToEventLoop(void (MainWindow::*call)())
     // The call remembers its connection: an upload asked for the lost device
     // never reaches the next one.
     const int32_t connection = connection_number;
-    QMetaObject::invokeMethod(
-        this,
-        [this, call, connection] {
-            const QScopedValueRollback<int32_t> askedIn(m_fillConnection, connection);
-            (this->*call)();
-        },
-        Qt::QueuedConnection);
+    deferred::post(this, [this, call, connection] {
+        const QScopedValueRollback<int32_t> askedIn(m_fillConnection, connection);
+        (this->*call)();
+    });
 }
 
 void MainWindow::redrawBandCurves(EQ_data* const* set)
@@ -267,8 +265,10 @@ void MainWindow::reloadEditor(void (MainWindow::*fill)())
         if (row.band >= 3)
             row.groupBox.of(*ui)->hide();
 
-    // Band 11 is never kept across a reload.
-    clearBand(*set[11]);
+    // Band 11 is never kept across a reload, in either set of the preset:
+    // the editor cannot show it, so neither file nor the unit keeps one.
+    clearBand(*EQ[11]);
+    clearBand(*EQ_R[11]);
     const RowLayout layout = scanBandRows(set);
     for (const BandRowDescriptor& row : bandRowDescriptors())
         row.freqLabelCombo.of(*ui)->setEnabled(

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/deferred_steps.h"
 #include "app/mainwindow.h"
 #include "app/palette.h"
 #include "device/commands.h"
@@ -497,11 +498,10 @@ void Workspace::pointSetsAt(EQ_config_data* left, EQ_config_data* right)
 }
 
 // Emitted once from the event loop, after the current handler and
-// everything it calls have returned.
+// everything it calls have returned (or by a quit before it ends).
 void Workspace::emitDeferred(void (Workspace::*signal)())
 {
-    QMetaObject::invokeMethod(
-        this, [this, signal] { (this->*signal)(); }, Qt::QueuedConnection);
+    deferred::post(this, [this, signal] { (this->*signal)(); });
 }
 
 void Workspace::remind(QString WorkspaceTexts::*text)

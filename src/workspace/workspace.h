@@ -193,6 +193,8 @@ private:
     void emitDeferred(void (Workspace::*signal)());
 
     // The lists.
+    // The button of local preset `index`, unchecked, as the button made last.
+    CustomRadioButton* makeLocalButton(int index, const QString& name);
     CustomRadioButtonDevice* makeSlotButton(int slot, const QString& name);
     CustomRadioButtonDevice* deviceButton(int slot) const;
     bool isListedUserSlot(int slot) const;

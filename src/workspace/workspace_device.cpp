@@ -314,7 +314,7 @@ bool Workspace::overwriteSlot(int localIndex)
     const bool local = localIndex >= 0;
     // The answer is for what the chooser was opened for, on this device.
     const WaitingStep asked(
-        deviceTargetOf(local ? localIndex : selectedRadioIndex), modal::closer());
+        deviceTargetOf(local ? answerTargetOf(localIndex) : selectionTarget()), modal::closer());
     dialog->setWindowTitle(QStringLiteral("Quorvel"));
     modal::exec(*dialog);
     const int k = dialog->selectedButton();
@@ -376,7 +376,7 @@ void Workspace::on_PButton_Add_2_clicked()
     if (m_deviceEdit || !deviceRoadMayStart(-1, SlotRoad::Add))
         return;
     openDeviceNameEdit(WorkspaceSheet::nameEdit, &Workspace::finishDevicePresetNameEdit,
-        deviceTargetOf(selectedRadioIndex));
+        deviceTargetOf(selectionTarget()));
 }
 
 void Workspace::daorutianjia2()
@@ -384,7 +384,7 @@ void Workspace::daorutianjia2()
     if (m_deviceEdit || !deviceRoadMayStart(-1, SlotRoad::Import))
         return;
     openDeviceNameEdit(WorkspaceSheet::importNameEdit, &Workspace::finishImportDevicePresetNameEdit,
-        deviceTargetOf(selectedRadioIndex));
+        deviceTargetOf(selectionTarget()));
 }
 
 void Workspace::Device_Radio_Config_Input(int index)
@@ -394,8 +394,8 @@ void Workspace::Device_Radio_Config_Input(int index)
         return;
     // The mark changes when the new slot is selected: a store that is
     // cancelled leaves the selection, and the mark, as they were.
-    openDeviceNameEdit(
-        WorkspaceSheet::nameEdit, &Workspace::finishStoreToDeviceNameEdit, deviceTargetOf(index));
+    openDeviceNameEdit(WorkspaceSheet::nameEdit, &Workspace::finishStoreToDeviceNameEdit,
+        deviceTargetOf(answerTargetOf(index)));
 }
 
 QString Workspace::distinctDeviceName(const QString& name) const

@@ -42,6 +42,13 @@ QStringList localNames()
 
 void Workspace::Radio_Config_Add(int index, QString name)
 {
+    CustomRadioButton* button = makeLocalButton(index, name);
+    if (index == 0)
+        button->setChecked(true);
+}
+
+CustomRadioButton* Workspace::makeLocalButton(int index, const QString& name)
+{
     auto* button = new CustomRadioButton(this);
     button->setText(name);
     button->setStyleSheet(qss);
@@ -51,9 +58,8 @@ void Workspace::Radio_Config_Add(int index, QString name)
     connect(button, &CustomRadioButton::radio_remove, this, &Workspace::Radio_Config_Change);
     connect(button, &CustomRadioButton::Input_Index, this, &Workspace::Device_Radio_Config_Input);
     connect(button, &QAbstractButton::toggled, this, &Workspace::onLocalPresetToggled);
-    if (index == 0)
-        button->setChecked(true);
     current_radioButton = button;
+    return button;
 }
 
 void Workspace::onLocalPresetToggled(bool checked)
@@ -209,16 +215,17 @@ void Workspace::finishLocalEdit(bool import)
         savePresetFiles(selectedRadioIndex);
     // The files keep names with "&" doubled; the button shows them single.
     name = distinctName(doubledAmpersands(name), localNames());
-    const int index = config_count;
-    Radio_Config_Add(index, name);
+    // The files take a copy of the set being edited; only then is the new
+    // preset selected and checked, the first of an empty list as any other.
+    CustomRadioButton* button = makeLocalButton(config_count, name);
     if (!EQ_config_file_Add(config_count, name)) {
         qDebug() << "local preset not added:" << name;
-        ui->verticalLayout->removeWidget(current_radioButton);
-        current_radioButton->dispose();
+        ui->verticalLayout->removeWidget(button);
+        button->dispose();
         return;
     }
     EQ_config_file_Add_R(config_count_R, name);
-    current_radioButton->toggle();
+    button->setChecked(true);
     if (import)
         emit workspace_finish();
 }

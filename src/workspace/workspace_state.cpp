@@ -86,19 +86,23 @@ AnswerTarget answerTargetOf(int index)
     t.index = index;
     t.connection = connection_number;
     t.numbering = numberingOf(index).count();
-    t.selected = index == selectedRadioIndex;
+    t.selected = !isLocal(index) && index == selectedRadioIndex;
     t.selection = selectionCount;
     t.onDevice = !isLocal(index);
     return t;
 }
 
-AnswerTarget selectionTarget() { return answerTargetOf(selectedRadioIndex); }
-
-AnswerTarget deviceTargetOf(int index)
+AnswerTarget selectionTarget()
 {
-    AnswerTarget t = answerTargetOf(index);
-    t.onDevice = true;
+    AnswerTarget t = answerTargetOf(selectedRadioIndex);
+    t.selected = true;
     return t;
+}
+
+AnswerTarget deviceTargetOf(AnswerTarget target)
+{
+    target.onDevice = true;
+    return target;
 }
 
 bool stillTarget(const AnswerTarget& target)

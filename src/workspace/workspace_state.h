@@ -38,9 +38,10 @@ bool editsConnectedSlot();
 
 // What a step that waits for the user (a box, a dialog, a chooser, a context
 // menu, a name field) was opened for: a preset under its number and whether
-// it was the selection then; for a device slot, and for a step that writes
-// to the device, also the connection. A local preset lives in the files: an
-// unplug, a plug or another unit leaves a question about it as it was.
+// it has to stay the selection; for a device slot, and for a step that
+// writes to the device, also the connection. A local preset lives in the
+// files: an unplug, a plug or another unit leaves a question about it as it
+// was, and so does a selection moved elsewhere.
 struct AnswerTarget
 {
     int32_t index = -1; // 0..99 a local preset, 100 + slot a device slot
@@ -50,11 +51,17 @@ struct AnswerTarget
     bool selected = false;
     bool onDevice = false; // the connection is part of the target
 };
+// A step about preset `index` (its menu, rename or delete): a local preset
+// under its number, whatever is selected; a device slot also in this
+// connection and, where it is the selection, while it stays selected.
 AnswerTarget answerTargetOf(int index);
+// A step that acts on the set shown (the "L+R" box, the import question, a
+// new preset's name field): the preset selected now, while it stays selected.
 AnswerTarget selectionTarget();
-// Local preset `index` as a step that writes it to the connected device
-// sees it ("Store to device", the slot chooser): bound to this connection.
-AnswerTarget deviceTargetOf(int index);
+// `target` as a step that writes to the connected device sees it ("Store to
+// device", the slot chooser, a new slot's name field): bound to this
+// connection.
+AnswerTarget deviceTargetOf(AnswerTarget target);
 // The same connection where it counts, the preset still under its number
 // and, where it was the selection, still selected since.
 bool stillTarget(const AnswerTarget& target);

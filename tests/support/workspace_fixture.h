@@ -440,6 +440,18 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // The program's quit hook. It ends the link threads: a unit still
+    // plugged goes with them, as at an unplug, so the test can go on.
+    void quit()
+    {
+        w->onAboutToQuit();
+        if (!engine().plugged())
+            return;
+        engine().unplug();
+        connect_thread->running = true;
+        w->deal_HidDeviceDisconnected();
+    }
+
     // Buttons of a list in layout order (header row left out).
     QList<QRadioButton*> buttons(bool device) const
     {
