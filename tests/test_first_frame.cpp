@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -93,6 +94,19 @@ QString mismatch(const QImage& seen, const QString& name)
     return name + ": " + why + "; seen: " + saved;
 }
 
+// What the window shows over a black screen. Where a translucent popup lets
+// the screen show through, the offscreen screen has nothing defined.
+QImage shownOverBlack(QWidget* window)
+{
+    if (!window->testAttribute(Qt::WA_TranslucentBackground))
+        return testsupport::shownImage(window);
+    QImage image(window->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, window->grab());
+    return image;
+}
+
 } // namespace
 
 class TestFirstFrame : public QObject
@@ -157,23 +171,31 @@ private slots:
         QTest::addColumn<bool>("curves");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("name");
-        QTest::newRow("main window, English") << 1 << false << ""
-                                              << "main-en";
-        QTest::newRow("main window, Chinese") << 0 << false << ""
-                                              << "main-zh";
-        QTest::newRow("main window, English, curves chosen") << 1 << true << ""
-                                                             << "main-en-curves";
-        QTest::newRow("main window, Chinese, curves chosen") << 0 << true << ""
-                                                             << "main-zh-curves";
-        QTest::newRow("settings window, English") << 1 << false << "settings"
-                                                  << "settings-en";
-        QTest::newRow("settings window, Chinese") << 0 << false << "settings"
-                                                  << "settings-zh";
-        // A row's list of filter types, first opened after start.
-        QTest::newRow("filter types, English") << 1 << false << "types"
-                                               << "types-en";
-        QTest::newRow("filter types, Chinese") << 0 << false << "types"
-                                               << "types-zh";
+        struct Row
+        {
+            const char* title;
+            int language;
+            bool curves;
+            const char* opened;
+            const char* name;
+        };
+        // The lists are the ones first opened after start.
+        static constexpr Row rows[] = {
+            { "main window, English", 1, false, "", "main-en" },
+            { "main window, Chinese", 0, false, "", "main-zh" },
+            { "main window, English, curves chosen", 1, true, "", "main-en-curves" },
+            { "main window, Chinese, curves chosen", 0, true, "", "main-zh-curves" },
+            { "settings window, English", 1, false, "settings", "settings-en" },
+            { "settings window, Chinese", 0, false, "settings", "settings-zh" },
+            { "a row's filter types, English", 1, false, "types", "types-en" },
+            { "a row's filter types, Chinese", 0, false, "types", "types-zh" },
+            { "channel modes", 1, false, "modes", "modes" },
+            { "target curves", 1, true, "targets", "targets" },
+            { "languages", 1, false, "languages", "languages" },
+        };
+        for (const Row& r : rows)
+            QTest::newRow(r.title)
+                << r.language << r.curves << QString(r.opened) << QString(r.name);
     }
 
     void windows()
@@ -183,19 +205,30 @@ private slots:
         QFETCH(QString, opened);
         QFETCH(QString, name);
         QVERIFY(startWindow(language, curves));
+        const MainWindowInternals in = internals(*w);
         QWidget* shown = w.get();
-        if (opened == "settings") {
-            QTest::mouseClick(internals(*w).ui->PButton_Set, Qt::LeftButton);
+        if (opened == "settings" || opened == "languages") {
+            QTest::mouseClick(in.ui->PButton_Set, Qt::LeftButton);
             QVERIFY(systemset);
             shown = systemset;
-        } else if (opened == "types") {
-            QComboBox* types = internals(*w).ui->comboBox_25;
-            types->showPopup();
-            shown = types->view()->window();
+        }
+        QComboBox* list = nullptr;
+        if (opened == "types")
+            list = in.ui->comboBox_25;
+        else if (opened == "modes")
+            list = in.comboBox_PEQMode;
+        else if (opened == "targets")
+            list = in.ui->comboBox_2;
+        else if (opened == "languages")
+            list = systemset->languageBox();
+        if (list) {
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            list->showPopup();
+            shown = list->view()->window();
         }
         QVERIFY(QTest::qWaitForWindowExposed(shown));
         QVERIFY(testsupport::deliverPostedEvents());
-        const QString why = mismatch(testsupport::shownImage(shown), name);
+        const QString why = mismatch(shownOverBlack(shown), name);
         QVERIFY2(why.isEmpty(), qPrintable(why));
     }
 
