@@ -52,6 +52,27 @@ private:
     QPointer<QListWidget> m_view;
 };
 
+// A band row's type or frequency-label box. Its popup list is built when it
+// first opens: QComboBox builds it at the first font, style or text change,
+// and a row box gets several of each while the form is built. Its width
+// follows its texts, as with QComboBox::AdjustToContents.
+class RowComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit RowComboBox(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool popupBuilt = false;
+};
+
 // Opens no context menu.
 class CustomLineEdit : public QLineEdit
 {
