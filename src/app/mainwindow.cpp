@@ -133,9 +133,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (saveButton)
         saveButton->setFocus(Qt::OtherFocusReason);
 
-    systemset->setWindowFlags(systemset->windowFlags() | Qt::Dialog);
-    systemset->hide();
-
     CreateSystemTrayIcon();
     createFolderLaunchAgents();
     macAutomaticStartup(sysSetValue.Auto_run);

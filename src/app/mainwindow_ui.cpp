@@ -147,7 +147,8 @@ QComboBox* rowCombo(QWidget* parent, const char* name, int minWidth, int items)
     // No sheet of its own: the editor column's sheet styles every row combo box.
     // The items are re-texted on every language switch; the box's width
     // follows them (within the limits above) instead of the first texts shown.
-    auto* c = make<RowComboBox>(parent, name, QSize(minWidth, 25), QSize(140, kUnbounded), 14);
+    auto* c
+        = make<LazyPopupComboBox>(parent, name, QSize(minWidth, 25), QSize(140, kUnbounded), 14);
     for (int i = 0; i < items; ++i)
         c->addItem(QString());
     return c;

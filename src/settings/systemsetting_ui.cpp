@@ -12,6 +12,7 @@
 
 #include "settings/settings_style.h"
 #include "settings/systemsetting.h"
+#include "widgets/customcontrols.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void SystemSettingUi::setupUi(QWidget* window)
         = make<QLabel>(window, "label_Head1", { 10, 8, 141, 31 }, QStringLiteral("系统设置"));
     label_language
         = make<QLabel>(window, "label_language", { 30, 50, 150, 30 }, QStringLiteral("语言选择:"));
-    comboBox = make<QComboBox>(window, "comboBox", { 200, 50, 120, 30 });
+    comboBox = make<LazyPopupComboBox>(window, "comboBox", { 200, 50, 120, 30 });
     comboBox->addItem(QStringLiteral("简体中文"));
     comboBox->addItem(QStringLiteral("English"));
     comboBox->setStyleSheet(QLatin1String(SettingsSheet::languageCombo));

@@ -45,9 +45,9 @@ void CustomCheckBox::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-// --- RowComboBox ---
+// --- LazyPopupComboBox ---
 
-RowComboBox::RowComboBox(QWidget* parent)
+LazyPopupComboBox::LazyPopupComboBox(QWidget* parent)
     : QComboBox(parent)
 {
     // The texts change with the language; the layout asks for the width anew.
@@ -59,7 +59,7 @@ RowComboBox::RowComboBox(QWidget* parent)
 
 // QComboBox's own hint under AdjustToContents: the widest text, the font's
 // height, and the style's frame and arrow around them.
-QSize RowComboBox::sizeHint() const
+QSize LazyPopupComboBox::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
     QSize hint(count() == 0 ? 7 * metrics.horizontalAdvance(u'x') : -1,
@@ -71,15 +71,15 @@ QSize RowComboBox::sizeHint() const
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
 }
 
-QSize RowComboBox::minimumSizeHint() const { return sizeHint(); }
+QSize LazyPopupComboBox::minimumSizeHint() const { return sizeHint(); }
 
-void RowComboBox::showPopup()
+void LazyPopupComboBox::showPopup()
 {
     popupBuilt = true;
     QComboBox::showPopup();
 }
 
-void RowComboBox::changeEvent(QEvent* event)
+void LazyPopupComboBox::changeEvent(QEvent* event)
 {
     // Without a popup there is nothing of QComboBox's own to bring up to
     // date: the hint above is computed when asked.

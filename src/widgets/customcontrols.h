@@ -52,15 +52,15 @@ private:
     QPointer<QListWidget> m_view;
 };
 
-// A band row's type or frequency-label box. Its popup list is built when it
-// first opens: QComboBox builds it at the first font, style or text change,
-// and a row box gets several of each while the form is built. Its width
-// follows its texts, as with QComboBox::AdjustToContents.
-class RowComboBox : public QComboBox
+// A combo box whose popup list is built when it first opens: QComboBox
+// builds it at the first font, style or text change, and a band row's boxes
+// get several of each while the form is built. Its width follows its texts,
+// as with QComboBox::AdjustToContents.
+class LazyPopupComboBox : public QComboBox
 {
     Q_OBJECT
 public:
-    explicit RowComboBox(QWidget* parent = nullptr);
+    explicit LazyPopupComboBox(QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
