@@ -66,6 +66,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     Config_stamp_running_version();
     loadConfig();
 
+    MainWindowUi::setupWindow(this);
     comboBox_PEQMode = new CustomComboBox(this);
     checkBox_channel = new QCheckBox(this);
     checkBox_channel->setStyleSheet(kChannelSwitchSheet);

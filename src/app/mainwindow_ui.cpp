@@ -180,7 +180,7 @@ QString loadScrollBarSheet()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
+void MainWindowUi::setupWindow(QMainWindow* MainWindow)
 {
     if (MainWindow->objectName().isEmpty())
         MainWindow->setObjectName(QStringLiteral("MainWindow"));
@@ -188,7 +188,10 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
     MainWindow->setMinimumSize(QSize(1114, 691));
     MainWindow->setFont(pointSize(9));
     MainWindow->setStyleSheet(QString::fromUtf8(FormSheet::mainWindow));
+}
 
+void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
+{
     centralwidget
         = make<QWidget>(MainWindow, "centralwidget", kNone, kNone, 0, FormSheet::centralWidget);
     if (!scrollSheet.isEmpty())

@@ -286,6 +286,9 @@ public:
 
     QStatusBar* statusbar = nullptr;
 
+    // The window's own name, size, font and sheet. Given before the window
+    // has a child: given later, they would restyle every child.
+    static void setupWindow(QMainWindow* MainWindow);
     // Builds the tree on the window, writes the initial texts and binds the
     // window's on_<object>_<signal> slots by name. A non-empty scrollSheet is
     // the sheet the window's style step puts on centralwidget and scrollArea
