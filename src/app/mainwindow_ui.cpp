@@ -206,9 +206,12 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
     label_29->setSizeIncrement(QSize(0, 0));
     gridLayout->addWidget(label_29, 0, 0, 1, 1);
 
-    // Constructing the workspace builds the preset panel from the preset tables.
-    widget = make<Workspace>(
-        centralwidget, "widget", QSize(213, 570), QSize(213, kUnbounded), 0, FormSheet::workspace);
+    // Constructing the workspace builds the preset panel from the preset
+    // tables; it takes its name and sheet before it does.
+    widget = new Workspace(
+        centralwidget, QStringLiteral("widget"), QString::fromUtf8(FormSheet::workspace));
+    widget->setMinimumSize(QSize(213, 570));
+    widget->setMaximumSize(QSize(213, kUnbounded));
     gridLayout->addWidget(widget, 1, 0, 1, 1);
 
     splitter = make<QSplitter>(centralwidget, "splitter", kNone, kNone, 0, FormSheet::splitter);
