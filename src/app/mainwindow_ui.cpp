@@ -334,13 +334,12 @@ void MainWindowUi::setupToolBar()
     horizontalLayout->addWidget(label_39);
     label_40 = make<QLabel>(widget_2, "label_40", QSize(45, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_40);
+    // The curve pickers get their sheet once they are editable (MainWindow::ComboBox_Init).
     comboBox_2 = make<CustomComboBox>(widget_2, "comboBox_2", QSize(142, 30), QSize(140, 30));
-    comboBox_2->setStyleSheet(FormSheet::curvePicker(comboBox_2->objectName()));
     horizontalLayout->addWidget(comboBox_2);
     label_41 = make<QLabel>(widget_2, "label_41", QSize(60, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_41);
     comboBox = make<CustomComboBox>(widget_2, "comboBox", QSize(142, 30), QSize(140, 30));
-    comboBox->setStyleSheet(FormSheet::curvePicker(comboBox->objectName()));
     horizontalLayout->addWidget(comboBox);
     gridLayout_2->addLayout(horizontalLayout, 1, 0, 1, 2);
 
