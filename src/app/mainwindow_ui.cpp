@@ -392,7 +392,7 @@ void MainWindowUi::setupPreampRow()
 
     horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
-    checkBox = make<CustomCheckBox>(groupBox_4, "checkBox", kNone, kNone);
+    checkBox = make<CustomCheckBox>(groupBox_4, "checkBox", kNone, kNone, 0, FormSheet::enableBox);
     horizontalLayout_3->addWidget(checkBox);
     label_2 = make<QLabel>(groupBox_4, "label_2", kNone, kNone, 15, FormSheet::caption);
     horizontalLayout_3->addWidget(label_2);
@@ -434,7 +434,8 @@ void MainWindowUi::setupBandRow(int index)
     l.row->addWidget(this->*d.rowLabel.member);
 
     l.enableBox = new QHBoxLayout();
-    this->*d.enable.member = make<CustomCheckBox>(box, d.enable.name, kNone, kNone);
+    this->*d.enable.member
+        = make<CustomCheckBox>(box, d.enable.name, kNone, kNone, 0, FormSheet::enableBox);
     l.enableBox->addWidget(this->*d.enable.member);
     this->*d.typeCombo.member = rowCombo(box, d.typeCombo.name, 120, 5);
     l.enableBox->addWidget(this->*d.typeCombo.member);
