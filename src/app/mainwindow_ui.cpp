@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QSpacerItem>
@@ -133,6 +134,23 @@ CustomPushButton* imageButton(
 QToolButton* menuButton(QWidget* parent, const char* name)
 {
     return make<QToolButton>(parent, name, QSize(60, 25), QSize(30, 25), 11, FormSheet::toolButton);
+}
+
+// A source or target picker: shows the chosen curve's name in a read-only
+// line edit, the placeholder while none is chosen. Its sheet (the empty look)
+// comes after the line edit, before anything polishes the box: polished in
+// that order, the edit takes the sheet's font from the box.
+CustomComboBox* curvePicker(QWidget* parent, const char* name, const QString& placeholder)
+{
+    auto* c = make<CustomComboBox>(parent, name, QSize(142, 30), QSize(140, 30));
+    c->setEditable(true);
+    c->lineEdit()->setReadOnly(true);
+    // An editable combo box adds its text as a row on Enter; the rows are the
+    // stored curves and nothing else.
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setPlaceholderText(placeholder);
+    c->setStyleSheet(FormSheet::curvePicker(c->objectName(), true));
+    return c;
 }
 
 QLabel* rowLabel(QWidget* parent, const char* name, int font)
@@ -334,12 +352,11 @@ void MainWindowUi::setupToolBar()
     horizontalLayout->addWidget(label_39);
     label_40 = make<QLabel>(widget_2, "label_40", QSize(45, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_40);
-    // The curve pickers get their sheet once they are editable (MainWindow::ComboBox_Init).
-    comboBox_2 = make<CustomComboBox>(widget_2, "comboBox_2", QSize(142, 30), QSize(140, 30));
+    comboBox_2 = curvePicker(widget_2, "comboBox_2", QStringLiteral("Target"));
     horizontalLayout->addWidget(comboBox_2);
     label_41 = make<QLabel>(widget_2, "label_41", QSize(60, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_41);
-    comboBox = make<CustomComboBox>(widget_2, "comboBox", QSize(142, 30), QSize(140, 30));
+    comboBox = curvePicker(widget_2, "comboBox", QStringLiteral("Source FR"));
     horizontalLayout->addWidget(comboBox);
     gridLayout_2->addLayout(horizontalLayout, 1, 0, 1, 2);
 
@@ -458,15 +475,17 @@ void MainWindowUi::setupBandRow(int index)
     l.row->addItem(l.spacers[1]);
 
     l.gainBox = new QHBoxLayout();
-    QLabel* gainLabel
-        = make<QLabel>(box, d.gainLabel.name, QSize(40, 20), QSize(40, 20), 15, FormSheet::caption);
+    // The gain label and text start in the look of a band with a gain, the
+    // look the filter type gives them at start; a second sheet restyles them.
+    QLabel* gainLabel = make<QLabel>(
+        box, d.gainLabel.name, QSize(40, 20), QSize(40, 20), 15, FormSheet::liveGain);
     gainLabel->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     this->*d.gainLabel.member = gainLabel;
     l.gainBox->addWidget(gainLabel);
     this->*d.gainDial.member = make<Balance1>(box, d.gainDial.name, QSize(40, 40), QSize(40, 40));
     l.gainBox->addWidget(this->*d.gainDial.member);
-    this->*d.gainText.member
-        = make<CustomLineEdit>(box, d.gainText.name, QSize(60, 20), QSize(60, 20), 14, d.textSheet);
+    this->*d.gainText.member = make<CustomLineEdit>(
+        box, d.gainText.name, QSize(60, 20), QSize(60, 20), 14, FormSheet::liveGain);
     l.gainBox->addWidget(this->*d.gainText.member);
     l.row->addLayout(l.gainBox);
 

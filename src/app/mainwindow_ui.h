@@ -340,7 +340,7 @@ struct BandRowDescriptor
     FormMember<CustomPushButton> removeButton;
     int labelPointSize; // 12, or 9 for the two-digit labels
     int rightMargin; // -1 is the style's default
-    const char* textSheet; // sheet of the three line edits
+    const char* textSheet; // sheet of the frequency and Q line edits
     const char* boxSheet; // sheet of the row's group box
 };
 

@@ -201,19 +201,9 @@ void MainWindow::CurvePicker::showPlaceholder(const QString& text) const
 void MainWindow::ComboBox_Init()
 {
     const CurvePicker pickers[] = { sourcePicker(), targetPicker() };
-    const char* const placeholders[] = { "Source FR", "Target" };
+    // The form made them editable, in the empty look.
     for (int i = 0; i < 2; ++i) {
         const CurvePicker& p = pickers[i];
-        p.combo->setEditable(true);
-        p.combo->lineEdit()->setReadOnly(true);
-        // An editable combo box adds its text as a row on Enter; the rows
-        // are the stored curves and nothing else.
-        p.combo->setInsertPolicy(QComboBox::NoInsert);
-        p.combo->lineEdit()->setPlaceholderText(QLatin1String(placeholders[i]));
-        // Its look once its line edit exists, so that the edit takes the
-        // sheet's font: the empty look, until a curve is chosen.
-        setChosenLook(p.combo, false);
-
         p.list = new QListWidget(this);
         // Context menus on the lists are swallowed by the window's filter.
         p.list->installEventFilter(this);
