@@ -200,8 +200,7 @@ QString loadScrollBarSheet()
 
 void MainWindowUi::setupWindow(QMainWindow* MainWindow)
 {
-    if (MainWindow->objectName().isEmpty())
-        MainWindow->setObjectName(QStringLiteral("MainWindow"));
+    MainWindow->setObjectName(QStringLiteral("MainWindow"));
     MainWindow->resize(1114, 691);
     MainWindow->setMinimumSize(QSize(1114, 691));
     MainWindow->setFont(pointSize(9));
@@ -210,6 +209,8 @@ void MainWindowUi::setupWindow(QMainWindow* MainWindow)
 
 void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
 {
+    if (MainWindow->objectName().isEmpty())
+        setupWindow(MainWindow);
     centralwidget
         = make<QWidget>(MainWindow, "centralwidget", kNone, kNone, 0, FormSheet::centralWidget);
     if (!scrollSheet.isEmpty())

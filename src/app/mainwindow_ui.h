@@ -289,7 +289,8 @@ public:
     // The window's own name, size, font and sheet. Given before the window
     // has a child: given later, they would restyle every child.
     static void setupWindow(QMainWindow* MainWindow);
-    // Builds the tree on the window, writes the initial texts and binds the
+    // Builds the tree on the window (and gives the window its own look
+    // first, unless setupWindow has), writes the initial texts and binds the
     // window's on_<object>_<signal> slots by name. A non-empty scrollSheet is
     // the sheet the window's style step puts on centralwidget and scrollArea
     // later: given here it is theirs from the start, so the finished form is

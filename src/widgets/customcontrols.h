@@ -55,10 +55,10 @@ private:
 // A combo box whose popup list is built when it first opens: QComboBox
 // builds it at the first font, style or text change, and a band row's boxes
 // get several of each while the form is built. Its width follows its texts,
-// as with QComboBox::AdjustToContents.
+// as with QComboBox::AdjustToContents. No Q_OBJECT: to the form, the sheets
+// and the meta-object system it stays a plain QComboBox.
 class LazyPopupComboBox : public QComboBox
 {
-    Q_OBJECT
 public:
     explicit LazyPopupComboBox(QWidget* parent = nullptr);
 
