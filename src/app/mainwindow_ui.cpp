@@ -138,18 +138,18 @@ QToolButton* menuButton(QWidget* parent, const char* name)
 
 // A source or target picker: shows the chosen curve's name in a read-only
 // line edit, the placeholder while none is chosen. Its sheet (the empty look)
-// comes after the line edit, before anything polishes the box: polished in
-// that order, the edit takes the sheet's font from the box.
+// comes first: making it editable polishes the box, and its new line edit
+// after it, which so takes the sheet's font from the box.
 CustomComboBox* curvePicker(QWidget* parent, const char* name, const QString& placeholder)
 {
     auto* c = make<CustomComboBox>(parent, name, QSize(142, 30), QSize(140, 30));
+    c->setStyleSheet(FormSheet::curvePicker(c->objectName(), true));
     c->setEditable(true);
     c->lineEdit()->setReadOnly(true);
     // An editable combo box adds its text as a row on Enter; the rows are the
     // stored curves and nothing else.
     c->setInsertPolicy(QComboBox::NoInsert);
     c->lineEdit()->setPlaceholderText(placeholder);
-    c->setStyleSheet(FormSheet::curvePicker(c->objectName(), true));
     return c;
 }
 
