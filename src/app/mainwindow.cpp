@@ -88,7 +88,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     // The form builds the preset panel, which reads the preset tables.
     EQ_config_Init();
     ui = new MainWindowUi;
-    ui->setup(this, loadScrollBarSheet());
+    // Only the preamp row and band rows 1 and 2 show until a preset says more.
+    ui->setup(this, loadScrollBarSheet(), 2);
     systemset->Update_SysSetting_Ui();
 
     Workspace* ws = ui->widget;
@@ -118,11 +119,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     buffer_Init();
     fre_tar_ComboBox_Init();
     qss_Setting();
-
-    // Only the preamp row and band rows 1 and 2 show until a preset says more.
-    for (const BandRowDescriptor& row : bandRowDescriptors())
-        if (row.band >= 3)
-            row.groupBox.of(*ui)->hide();
 
     config_update_ui();
     Connect_Init();

@@ -207,7 +207,7 @@ void MainWindowUi::setupWindow(QMainWindow* MainWindow)
     MainWindow->setStyleSheet(QString::fromUtf8(FormSheet::mainWindow));
 }
 
-void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
+void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, int shownBands)
 {
     if (MainWindow->objectName().isEmpty())
         setupWindow(MainWindow);
@@ -280,6 +280,9 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
     verticalLayout_2->setSpacing(0);
     for (int i = 2; i < int(kBandRows.size()); ++i)
         setupBandRow(i);
+    for (const BandRowDescriptor& row : kBandRows)
+        if (row.band > shownBands)
+            row.groupBox.of(*this)->hide();
     setupAddBox();
     verticalLayout->addLayout(verticalLayout_2);
     verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);

@@ -294,8 +294,11 @@ public:
     // window's on_<object>_<signal> slots by name. A non-empty scrollSheet is
     // the sheet the window's style step puts on centralwidget and scrollArea
     // later: given here it is theirs from the start, so the finished form is
-    // not restyled as a whole.
-    void setup(QMainWindow* MainWindow, const QString& scrollSheet = QString());
+    // not restyled as a whole. Band rows after the first shownBands are
+    // hidden before the editor column is first measured, which would polish
+    // them: hidden, they are polished when first shown.
+    void setup(
+        QMainWindow* MainWindow, const QString& scrollSheet = QString(), int shownBands = 11);
     // Writes the initial (English) texts.
     void retranslate(QMainWindow* MainWindow);
 
