@@ -130,6 +130,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (saveButton)
         saveButton->setFocus(Qt::OtherFocusReason);
 
+    // Decoded once, for the window and the tray.
+    setWindowIcon(QIcon(QStringLiteral(":ThirdPartyResources/images/QV.png")));
     CreateSystemTrayIcon();
     createFolderLaunchAgents();
     macAutomaticStartup(sysSetValue.Auto_run);
@@ -149,7 +151,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     connect(framelessHelper, SIGNAL(sigMax(bool)), this, SLOT(MaxUI_Updata(bool)));
 
     setWindowTitle("Quorvel Vesk");
-    setWindowIcon(QIcon(QStringLiteral(":ThirdPartyResources/images/QV.png")));
     install_Event_Filter();
 
     // Channel mode of local preset 0; -1 (nothing stored) leaves no item chosen.
