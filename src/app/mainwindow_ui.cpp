@@ -211,10 +211,13 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
 {
     if (MainWindow->objectName().isEmpty())
         setupWindow(MainWindow);
-    centralwidget
-        = make<QWidget>(MainWindow, "centralwidget", kNone, kNone, 0, FormSheet::centralWidget);
-    if (!scrollSheet.isEmpty())
-        centralwidget->setStyleSheet(scrollSheet);
+    // One sheet each for the central widget and the editor's scroll area: the
+    // scroll-bar sheet where given, else the form's own.
+    const auto sheetOr = [&scrollSheet](const char* own) {
+        return scrollSheet.isEmpty() ? QString::fromUtf8(own) : scrollSheet;
+    };
+    centralwidget = make<QWidget>(MainWindow, "centralwidget", kNone, kNone);
+    centralwidget->setStyleSheet(sheetOr(FormSheet::centralWidget));
     gridLayout = new QGridLayout(centralwidget);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setSpacing(1);
@@ -256,10 +259,8 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
     verticalLayout_3->addWidget(widget_3);
     setupCurveSwitches();
 
-    scrollArea = make<CustomScrollArea>(
-        splitter, "scrollArea", QSize(880, 200), kNone, 0, FormSheet::scrollArea);
-    if (!scrollSheet.isEmpty())
-        scrollArea->setStyleSheet(scrollSheet);
+    scrollArea = make<CustomScrollArea>(splitter, "scrollArea", QSize(880, 200), kNone);
+    scrollArea->setStyleSheet(sheetOr(FormSheet::scrollArea));
     scrollArea->setFocusPolicy(Qt::StrongFocus);
     scrollArea->setWidgetResizable(true);
     splitter->addWidget(scrollArea);
