@@ -24,6 +24,7 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
+#include "deadlines.h"
 #include "screen_image.h"
 #include "settings/systemsetting.h"
 #include "store/settings.h"
@@ -140,7 +141,8 @@ class TestFirstFrame : public QObject
         Config_update();
         w = std::make_unique<MainWindow>(nullptr, kMainWindowFlags);
         w->show();
-        return QTest::qWaitForWindowActive(w.get()) && testsupport::deliverPostedEvents();
+        return QTest::qWaitForWindowActive(w.get(), testsupport::kDeadlineMs)
+            && testsupport::deliverPostedEvents();
     }
 
 public:
@@ -222,11 +224,11 @@ private slots:
         else if (opened == "languages")
             list = systemset->languageBox();
         if (list) {
-            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            QVERIFY(QTest::qWaitForWindowExposed(shown, testsupport::kDeadlineMs));
             list->showPopup();
             shown = list->view()->window();
         }
-        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        QVERIFY(QTest::qWaitForWindowExposed(shown, testsupport::kDeadlineMs));
         QVERIFY(testsupport::deliverPostedEvents());
         const QString why = mismatch(shownOverBlack(shown), name);
         QVERIFY2(why.isEmpty(), qPrintable(why));
