@@ -587,9 +587,10 @@ void TestForm::styleSheets_data()
         << QStringLiteral("groupBox_23")
         << QStringLiteral("QGroupBox{border: 0px solid rgb(56,56,56);border-right-color: black;"
                           "border-left-color: black;border-top-color: black;}");
+    // The empty look: no curve is chosen yet.
     QTest::newRow("comboBox_2")
         << QStringLiteral("comboBox_2")
-        << QStringLiteral("#comboBox_2{font-family: \"微软雅黑\";font-size: 14px;color: #FFFFFF;"
+        << QStringLiteral("#comboBox_2{font-family: \"微软雅黑\";font-size: 14px;color: #808080;"
                           "border-radius: 14px;background: #000000;padding-left: 12px;"
                           "padding-right: 12px;border: 2px solid rgb(56,56,56);}\n"
                           "#comboBox_2 QAbstractItemView{border: none;}\n"
@@ -602,12 +603,23 @@ void TestForm::styleSheets_data()
         << QStringLiteral("label_27")
         << QStringLiteral("QLabel{color: rgb(216, 216, 216);border-color: rgb(255, 255, 255);"
                           "background-color: rgb(56, 56, 56);}");
+    // A row's gain text in the look of a band with a gain, the others in their row's.
     QTest::newRow("gbox4_lineEdit2")
-        << QStringLiteral("gbox4_lineEdit2") << QStringLiteral("color: rgb(216, 216, 216);");
-    QTest::newRow("gbox3_lineEdit2") << QStringLiteral("gbox3_lineEdit2") << QString();
+        << QStringLiteral("gbox4_lineEdit2") << QStringLiteral("color:rgb(216,216,216);");
+    QTest::newRow("gbox3_lineEdit2")
+        << QStringLiteral("gbox3_lineEdit2") << QStringLiteral("color:rgb(216,216,216);");
+    QTest::newRow("gbox4_lineEdit1")
+        << QStringLiteral("gbox4_lineEdit1") << QStringLiteral("color: rgb(216, 216, 216);");
+    QTest::newRow("gbox3_lineEdit3") << QStringLiteral("gbox3_lineEdit3") << QString();
     QTest::newRow("groupBox_21") << QStringLiteral("groupBox_21") << QString();
     QTest::newRow("groupBox_4") << QStringLiteral("groupBox_4") << QString();
-    QTest::newRow("checkBox") << QStringLiteral("checkBox") << QString();
+    QTest::newRow("checkBox")
+        << QStringLiteral("checkBox")
+        << QStringLiteral(" QCheckBox::indicator {  width: 22px;   height: 22px;padding-top: 2px; "
+                          "padding-bottom: 2px;} QCheckBox::indicator:unchecked {    image: "
+                          "url(:ThirdPartyResources/images/1-unchecked.png);  }  "
+                          "QCheckBox::indicator:checked {    image: "
+                          "url(:ThirdPartyResources/images/1-checked.png);  }");
 }
 
 void TestForm::styleSheets()
@@ -621,14 +633,16 @@ void TestForm::styleSheets()
 
 // How the band rows' sheets relate: the editor column's sheet styles all 22
 // row combo boxes, which wear none of their own, and spells out their focus
-// frame; the curve pickers' greyed variant differs only in its text colour,
-// and only the last row box carries a sheet.
+// frame; the curve pickers start in their greyed variant, which differs only
+// in its text colour; the enable boxes wear theirs, and only the last row box
+// carries a sheet.
 void TestForm::bandRowSheets()
 {
     const QString grey = FormSheet::curvePicker(QStringLiteral("comboBox"), true);
     QVERIFY(grey.contains(QStringLiteral("color: #808080;")));
     QCOMPARE(QString(grey).replace(QStringLiteral("#808080"), QStringLiteral("#FFFFFF")),
-        ui.comboBox->styleSheet());
+        FormSheet::curvePicker(QStringLiteral("comboBox")));
+    QCOMPARE(ui.comboBox->styleSheet(), grey);
 
     QVERIFY(ui.scrollAreaWidgetContents->styleSheet().contains(QStringLiteral(
         "QComboBox[hasFocus=\"true\"]{color: rgb(216,216,216);border: 2px solid rgb(172,172,172);"
@@ -636,7 +650,7 @@ void TestForm::bandRowSheets()
     for (const BandRowDescriptor& d : bandRowDescriptors()) {
         QVERIFY(d.typeCombo.of(ui)->styleSheet().isEmpty());
         QVERIFY(d.freqLabelCombo.of(ui)->styleSheet().isEmpty());
-        QVERIFY(d.enable.of(ui)->styleSheet().isEmpty());
+        QCOMPARE(d.enable.of(ui)->styleSheet(), QString(FormSheet::enableBox));
         QCOMPARE(d.groupBox.of(ui)->styleSheet().isEmpty(), d.row != 12);
     }
 }

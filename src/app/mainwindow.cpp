@@ -66,6 +66,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     Config_stamp_running_version();
     loadConfig();
 
+    MainWindowUi::setupWindow(this);
     comboBox_PEQMode = new CustomComboBox(this);
     checkBox_channel = new QCheckBox(this);
     checkBox_channel->setStyleSheet(kChannelSwitchSheet);
@@ -87,7 +88,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     // The form builds the preset panel, which reads the preset tables.
     EQ_config_Init();
     ui = new MainWindowUi;
-    ui->setup(this, loadScrollBarSheet());
+    // Only the preamp row and band rows 1 and 2 show until a preset says more.
+    ui->setup(this, loadScrollBarSheet(), 2);
     systemset->Update_SysSetting_Ui();
 
     Workspace* ws = ui->widget;
@@ -118,11 +120,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     fre_tar_ComboBox_Init();
     qss_Setting();
 
-    // Only the preamp row and band rows 1 and 2 show until a preset says more.
-    for (const BandRowDescriptor& row : bandRowDescriptors())
-        if (row.band >= 3)
-            row.groupBox.of(*ui)->hide();
-
     config_update_ui();
     Connect_Init();
 
@@ -133,9 +130,8 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     if (saveButton)
         saveButton->setFocus(Qt::OtherFocusReason);
 
-    systemset->setWindowFlags(systemset->windowFlags() | Qt::Dialog);
-    systemset->hide();
-
+    // Decoded once, for the window and the tray.
+    setWindowIcon(QIcon(QStringLiteral(":ThirdPartyResources/images/QV.png")));
     CreateSystemTrayIcon();
     createFolderLaunchAgents();
     macAutomaticStartup(sysSetValue.Auto_run);
@@ -155,7 +151,6 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
     connect(framelessHelper, SIGNAL(sigMax(bool)), this, SLOT(MaxUI_Updata(bool)));
 
     setWindowTitle("Quorvel Vesk");
-    setWindowIcon(QIcon(QStringLiteral(":ThirdPartyResources/images/QV.png")));
     install_Event_Filter();
 
     // Channel mode of local preset 0; -1 (nothing stored) leaves no item chosen.

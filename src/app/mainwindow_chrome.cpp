@@ -144,7 +144,7 @@ void MainWindow::CreateSystemTrayIcon()
 
     auto* tray = new QSystemTrayIcon(this);
     connect(tray, &QSystemTrayIcon::activated, this, &MainWindow::onTrayIconActivated);
-    tray->setIcon(QIcon(QStringLiteral(":ThirdPartyResources/images/QV.png")));
+    tray->setIcon(windowIcon()); // set just before, decoded once for both
     tray->setContextMenu(menu);
     // Shown whether or not the session has a tray yet: Qt hands the icon to a
     // tray that comes up later, as a panel started after the program at login.

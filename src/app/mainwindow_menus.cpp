@@ -1,5 +1,5 @@
-// The plot bar's Import, Export and Help menus, the status bar, the styles of
-// the plot and enable boxes, and the settings button.
+// The plot bar's Import, Export and Help menus, the status bar and the
+// settings button.
 
 #include "app/mainwindow.h"
 
@@ -38,18 +38,6 @@ QLabel* statusLabel8 = nullptr;
 
 namespace {
 
-const char* const kPlotBoxSheet
-    = "QCheckBox{spacing: 2px;color: %1;} QCheckBox::indicator {width: 40px;height: 30px;"
-      "padding-top: 10px;padding-bottom: 5px;} QCheckBox::indicator:unchecked {"
-      "image: url(:ThirdPartyResources/images/ic-checkbox-close_2_3.png);} "
-      "QCheckBox::indicator:checked {image: "
-      "url(:ThirdPartyResources/images/ic-checkbox-open_1.png);}";
-
-const char* const kRawBoxSheet
-    = "QCheckBox{color: " QV_WHITE ";} QCheckBox:checked{color: " QV_TEXT ";} "
-      "QCheckBox:unchecked{color: " QV_TEXT ";} QCheckBox:hover{color: rgb(240, 240, 240);} "
-      "QCheckBox::indicator {width: 0px;height: 0px;}";
-
 const char* const kStatusBarSheet
     = "QStatusBar::item {border-right: 1px solid white;padding: 0 5px;}";
 
@@ -60,13 +48,6 @@ const char* const kStatusLabelSheet
       "background-color:  " QV_BLACK
       ";    }    QLabel#lineLabel {          none;                            "
       "background-color: #565656;         width: 1px;         margin: 0px 5px;    } }";
-
-const char* const kToolButtonSheet
-    = "QToolButton{    color: " QV_TEXT ";     border: 2px solid " QV_DARK_GREY_TIGHT
-      ";     border-radius: 5px;"
-      "     border:none; } QToolButton:hover{     border: 2px solid gray;     border-radius: 5px; "
-      "} "
-      "QToolButton::menu-indicator { image: none; }";
 
 const char* const kMenuSheet
     = QV_MENU_SHEET("width: 100px;high: 50px; padding: 4px 24px 4px 24px;");
@@ -82,21 +63,6 @@ void MainWindow::qss_Setting()
         { static_cast<QWidget*>(ui->centralwidget), static_cast<QWidget*>(ui->scrollArea) })
         if (!scrollSheet.isEmpty())
             setSheetIfChanged(w, scrollSheet);
-
-    const std::pair<QCheckBox*, const char*> plotBoxes[] = {
-        { ui->checkBox_EQ, QV_COMBINED_CURVE },
-        { ui->checkBox_frequency, QV_SOURCE_CURVE_TIGHT },
-        { ui->checkBox_target, QV_TEXT },
-        { ui->checkBox_each, QV_FIRST_BAND_CURVE_TIGHT },
-        { ui->checkBox_combined, QV_FILTERED_CURVE_TIGHT },
-    };
-    for (const auto& [box, colour] : plotBoxes)
-        box->setStyleSheet(QString(kPlotBoxSheet).arg(colour));
-    ui->checkBox_open->setStyleSheet(kRawBoxSheet);
-
-    ui->checkBox->setStyleSheet(FormSheet::enableBox);
-    for (const BandRowDescriptor& row : bandRowDescriptors())
-        row.enable.of(*ui)->setStyleSheet(FormSheet::enableBox);
 
     statusLabel1 = new QLabel("   Audio_Code   ");
     statusLabel2 = new QLabel("   Sample   ");
@@ -144,7 +110,6 @@ void MainWindow::qss_Setting()
         if (language == 0 || language == 1)
             toolButtons[i]->setToolTip(tips[i]);
         toolButtons[i]->setPopupMode(QToolButton::InstantPopup);
-        toolButtons[i]->setStyleSheet(kToolButtonSheet);
     }
 
     struct MenuEntry

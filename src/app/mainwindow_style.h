@@ -58,9 +58,13 @@ inline constexpr char removeButton[]
     = "QPushButton{border: none;image: url(:ThirdPartyResources/images/close1.png);}\n"
       "QPushButton:hover{border: 2px solid " QV_DARK_GREY_TIGHT ";border-radius: 5px;}";
 
-// Replaced by the menu setup right after the form is built.
+// The plot bar's Import, Export and Help buttons.
 inline constexpr char toolButton[]
-    = "QToolButton{color: " QV_TEXT ";border: none;}\n" QV_HOVER_FRAME("QToolButton");
+    = "QToolButton{    color: " QV_TEXT ";     border: 2px solid " QV_DARK_GREY_TIGHT
+      ";     border-radius: 5px;"
+      "     border:none; } QToolButton:hover{     border: 2px solid gray;     border-radius: 5px; "
+      "} "
+      "QToolButton::menu-indicator { image: none; }";
 
 // Captions, "Gain:" / "Q factor:" labels, the preamp text and the texts of row 4.
 inline constexpr char caption[] = "color: " QV_TEXT ";";
@@ -93,19 +97,25 @@ inline constexpr char questionBox[]
 inline constexpr char discardBoxChinese[]
     = "background-color: " QV_DARK_GREY "; outline:none;color: " QV_TEXT ";font-family: 微软雅黑;";
 
-// Curve switches; replaced by the menu setup right after the form is built.
-inline constexpr char targetSwitch[] = "QCheckBox{color: " QV_TEXT ";}";
-inline constexpr char sourceSwitch[]
-    = "QCheckBox{color: " QV_SOURCE_CURVE_TIGHT ";}\n"
-      "QCheckBox::indicator{width: 100px;height: 30px;}\n"
-      "QCheckBox::indicator:unchecked{image: "
-      "url(:ThirdPartyResources/images/ic-checkbox-close_2.png);}\n"
-      "QCheckBox::indicator:checked{image: "
-      "url(:ThirdPartyResources/images/ic-checkbox-open_1-1.png);}";
-inline constexpr char eachSwitch[] = "QCheckBox{color: rgb(0, 221, 0);}";
-inline constexpr char combinedSwitch[] = "QCheckBox{color: " QV_COMBINED_CURVE ";}";
-inline constexpr char filteredSwitch[] = "QCheckBox{color: " QV_FILTERED_CURVE ";}";
-inline constexpr char rawSwitch[] = "QCheckBox{color: " QV_TEXT ";}";
+// Curve switches, in the colour of their curve; the raw switch has no indicator.
+#define QV_CURVE_SWITCH_SHEET(colour)                                                              \
+    "QCheckBox{spacing: 2px;color: " colour ";} QCheckBox::indicator {width: 40px;height: 30px;"   \
+    "padding-top: 10px;padding-bottom: 5px;} QCheckBox::indicator:unchecked {"                     \
+    "image: url(:ThirdPartyResources/images/ic-checkbox-close_2_3.png);} "                         \
+    "QCheckBox::indicator:checked {image: "                                                        \
+    "url(:ThirdPartyResources/images/ic-checkbox-open_1.png);}"
+
+inline constexpr char targetSwitch[] = QV_CURVE_SWITCH_SHEET(QV_TEXT);
+inline constexpr char sourceSwitch[] = QV_CURVE_SWITCH_SHEET(QV_SOURCE_CURVE_TIGHT);
+inline constexpr char eachSwitch[] = QV_CURVE_SWITCH_SHEET(QV_FIRST_BAND_CURVE_TIGHT);
+inline constexpr char combinedSwitch[] = QV_CURVE_SWITCH_SHEET(QV_COMBINED_CURVE);
+inline constexpr char filteredSwitch[] = QV_CURVE_SWITCH_SHEET(QV_FILTERED_CURVE_TIGHT);
+inline constexpr char rawSwitch[]
+    = "QCheckBox{color: " QV_WHITE ";} QCheckBox:checked{color: " QV_TEXT ";} "
+      "QCheckBox:unchecked{color: " QV_TEXT ";} QCheckBox:hover{color: rgb(240, 240, 240);} "
+      "QCheckBox::indicator {width: 0px;height: 0px;}";
+
+#undef QV_CURVE_SWITCH_SHEET
 
 // Thin translucent scroll bars; replaced by the menu setup.
 #define QV_SCROLL_BAR_SHEET(bar, thickness, length)                                                \

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QSpacerItem>
@@ -135,6 +136,23 @@ QToolButton* menuButton(QWidget* parent, const char* name)
     return make<QToolButton>(parent, name, QSize(60, 25), QSize(30, 25), 11, FormSheet::toolButton);
 }
 
+// A source or target picker: shows the chosen curve's name in a read-only
+// line edit, the placeholder while none is chosen. Its sheet (the empty look)
+// comes first: making it editable polishes the box, and its new line edit
+// after it, which so takes the sheet's font from the box.
+CustomComboBox* curvePicker(QWidget* parent, const char* name, const QString& placeholder)
+{
+    auto* c = make<CustomComboBox>(parent, name, QSize(142, 30), QSize(140, 30));
+    c->setStyleSheet(FormSheet::curvePicker(c->objectName(), true));
+    c->setEditable(true);
+    c->lineEdit()->setReadOnly(true);
+    // An editable combo box adds its text as a row on Enter; the rows are the
+    // stored curves and nothing else.
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setPlaceholderText(placeholder);
+    return c;
+}
+
 QLabel* rowLabel(QWidget* parent, const char* name, int font)
 {
     auto* l = make<QLabel>(parent, name, QSize(25, 0), kNone, font, FormSheet::rowLabel);
@@ -145,12 +163,12 @@ QLabel* rowLabel(QWidget* parent, const char* name, int font)
 QComboBox* rowCombo(QWidget* parent, const char* name, int minWidth, int items)
 {
     // No sheet of its own: the editor column's sheet styles every row combo box.
-    auto* c = make<QComboBox>(parent, name, QSize(minWidth, 25), QSize(140, kUnbounded), 14);
+    // The items are re-texted on every language switch; the box's width
+    // follows them (within the limits above) instead of the first texts shown.
+    auto* c
+        = make<LazyPopupComboBox>(parent, name, QSize(minWidth, 25), QSize(140, kUnbounded), 14);
     for (int i = 0; i < items; ++i)
         c->addItem(QString());
-    // The items are re-texted on every language switch; the width follows
-    // them (within the limits above) instead of the first texts shown.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return c;
 }
 
@@ -180,19 +198,26 @@ QString loadScrollBarSheet()
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
+void MainWindowUi::setupWindow(QMainWindow* MainWindow)
 {
-    if (MainWindow->objectName().isEmpty())
-        MainWindow->setObjectName(QStringLiteral("MainWindow"));
+    MainWindow->setObjectName(QStringLiteral("MainWindow"));
     MainWindow->resize(1114, 691);
     MainWindow->setMinimumSize(QSize(1114, 691));
     MainWindow->setFont(pointSize(9));
     MainWindow->setStyleSheet(QString::fromUtf8(FormSheet::mainWindow));
+}
 
-    centralwidget
-        = make<QWidget>(MainWindow, "centralwidget", kNone, kNone, 0, FormSheet::centralWidget);
-    if (!scrollSheet.isEmpty())
-        centralwidget->setStyleSheet(scrollSheet);
+void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, int shownBands)
+{
+    if (MainWindow->objectName().isEmpty())
+        setupWindow(MainWindow);
+    // One sheet each for the central widget and the editor's scroll area: the
+    // scroll-bar sheet where given, else the form's own.
+    const auto sheetOr = [&scrollSheet](const char* own) {
+        return scrollSheet.isEmpty() ? QString::fromUtf8(own) : scrollSheet;
+    };
+    centralwidget = make<QWidget>(MainWindow, "centralwidget", kNone, kNone);
+    centralwidget->setStyleSheet(sheetOr(FormSheet::centralWidget));
     gridLayout = new QGridLayout(centralwidget);
     gridLayout->setObjectName(QStringLiteral("gridLayout"));
     gridLayout->setSpacing(1);
@@ -203,9 +228,12 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
     label_29->setSizeIncrement(QSize(0, 0));
     gridLayout->addWidget(label_29, 0, 0, 1, 1);
 
-    // Constructing the workspace builds the preset panel from the preset tables.
-    widget = make<Workspace>(
-        centralwidget, "widget", QSize(213, 570), QSize(213, kUnbounded), 0, FormSheet::workspace);
+    // Constructing the workspace builds the preset panel from the preset
+    // tables; it takes its name and sheet before it does.
+    widget = new Workspace(
+        centralwidget, QStringLiteral("widget"), QString::fromUtf8(FormSheet::workspace));
+    widget->setMinimumSize(QSize(213, 570));
+    widget->setMaximumSize(QSize(213, kUnbounded));
     gridLayout->addWidget(widget, 1, 0, 1, 1);
 
     splitter = make<QSplitter>(centralwidget, "splitter", kNone, kNone, 0, FormSheet::splitter);
@@ -231,10 +259,8 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
     verticalLayout_3->addWidget(widget_3);
     setupCurveSwitches();
 
-    scrollArea = make<CustomScrollArea>(
-        splitter, "scrollArea", QSize(880, 200), kNone, 0, FormSheet::scrollArea);
-    if (!scrollSheet.isEmpty())
-        scrollArea->setStyleSheet(scrollSheet);
+    scrollArea = make<CustomScrollArea>(splitter, "scrollArea", QSize(880, 200), kNone);
+    scrollArea->setStyleSheet(sheetOr(FormSheet::scrollArea));
     scrollArea->setFocusPolicy(Qt::StrongFocus);
     scrollArea->setWidgetResizable(true);
     splitter->addWidget(scrollArea);
@@ -255,6 +281,9 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet)
     verticalLayout_2->setSpacing(0);
     for (int i = 2; i < int(kBandRows.size()); ++i)
         setupBandRow(i);
+    for (const BandRowDescriptor& row : kBandRows)
+        if (row.band > shownBands)
+            row.groupBox.of(*this)->hide();
     setupAddBox();
     verticalLayout->addLayout(verticalLayout_2);
     verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
@@ -328,13 +357,11 @@ void MainWindowUi::setupToolBar()
     horizontalLayout->addWidget(label_39);
     label_40 = make<QLabel>(widget_2, "label_40", QSize(45, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_40);
-    comboBox_2 = make<CustomComboBox>(widget_2, "comboBox_2", QSize(142, 30), QSize(140, 30));
-    comboBox_2->setStyleSheet(FormSheet::curvePicker(comboBox_2->objectName()));
+    comboBox_2 = curvePicker(widget_2, "comboBox_2", QStringLiteral("Target"));
     horizontalLayout->addWidget(comboBox_2);
     label_41 = make<QLabel>(widget_2, "label_41", QSize(60, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_41);
-    comboBox = make<CustomComboBox>(widget_2, "comboBox", QSize(142, 30), QSize(140, 30));
-    comboBox->setStyleSheet(FormSheet::curvePicker(comboBox->objectName()));
+    comboBox = curvePicker(widget_2, "comboBox", QStringLiteral("Source FR"));
     horizontalLayout->addWidget(comboBox);
     gridLayout_2->addLayout(horizontalLayout, 1, 0, 1, 2);
 
@@ -387,7 +414,7 @@ void MainWindowUi::setupPreampRow()
 
     horizontalLayout_3 = new QHBoxLayout();
     horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
-    checkBox = make<CustomCheckBox>(groupBox_4, "checkBox", kNone, kNone);
+    checkBox = make<CustomCheckBox>(groupBox_4, "checkBox", kNone, kNone, 0, FormSheet::enableBox);
     horizontalLayout_3->addWidget(checkBox);
     label_2 = make<QLabel>(groupBox_4, "label_2", kNone, kNone, 15, FormSheet::caption);
     horizontalLayout_3->addWidget(label_2);
@@ -429,7 +456,8 @@ void MainWindowUi::setupBandRow(int index)
     l.row->addWidget(this->*d.rowLabel.member);
 
     l.enableBox = new QHBoxLayout();
-    this->*d.enable.member = make<CustomCheckBox>(box, d.enable.name, kNone, kNone);
+    this->*d.enable.member
+        = make<CustomCheckBox>(box, d.enable.name, kNone, kNone, 0, FormSheet::enableBox);
     l.enableBox->addWidget(this->*d.enable.member);
     this->*d.typeCombo.member = rowCombo(box, d.typeCombo.name, 120, 5);
     l.enableBox->addWidget(this->*d.typeCombo.member);
@@ -452,15 +480,17 @@ void MainWindowUi::setupBandRow(int index)
     l.row->addItem(l.spacers[1]);
 
     l.gainBox = new QHBoxLayout();
-    QLabel* gainLabel
-        = make<QLabel>(box, d.gainLabel.name, QSize(40, 20), QSize(40, 20), 15, FormSheet::caption);
+    // The gain label and text start in the look of a band with a gain, the
+    // look the filter type gives them at start; a second sheet restyles them.
+    QLabel* gainLabel = make<QLabel>(
+        box, d.gainLabel.name, QSize(40, 20), QSize(40, 20), 15, FormSheet::liveGain);
     gainLabel->setAlignment(Qt::AlignRight | Qt::AlignTrailing | Qt::AlignVCenter);
     this->*d.gainLabel.member = gainLabel;
     l.gainBox->addWidget(gainLabel);
     this->*d.gainDial.member = make<Balance1>(box, d.gainDial.name, QSize(40, 40), QSize(40, 40));
     l.gainBox->addWidget(this->*d.gainDial.member);
-    this->*d.gainText.member
-        = make<CustomLineEdit>(box, d.gainText.name, QSize(60, 20), QSize(60, 20), 14, d.textSheet);
+    this->*d.gainText.member = make<CustomLineEdit>(
+        box, d.gainText.name, QSize(60, 20), QSize(60, 20), 14, FormSheet::liveGain);
     l.gainBox->addWidget(this->*d.gainText.member);
     l.row->addLayout(l.gainBox);
 

@@ -286,12 +286,19 @@ public:
 
     QStatusBar* statusbar = nullptr;
 
-    // Builds the tree on the window, writes the initial texts and binds the
+    // The window's own name, size, font and sheet. Given before the window
+    // has a child: given later, they would restyle every child.
+    static void setupWindow(QMainWindow* MainWindow);
+    // Builds the tree on the window (and gives the window its own look
+    // first, unless setupWindow has), writes the initial texts and binds the
     // window's on_<object>_<signal> slots by name. A non-empty scrollSheet is
     // the sheet the window's style step puts on centralwidget and scrollArea
     // later: given here it is theirs from the start, so the finished form is
-    // not restyled as a whole.
-    void setup(QMainWindow* MainWindow, const QString& scrollSheet = QString());
+    // not restyled as a whole. Band rows after the first shownBands are
+    // hidden before the editor column is first measured, which would polish
+    // them: hidden, they are polished when first shown.
+    void setup(
+        QMainWindow* MainWindow, const QString& scrollSheet = QString(), int shownBands = 11);
     // Writes the initial (English) texts.
     void retranslate(QMainWindow* MainWindow);
 
@@ -337,7 +344,7 @@ struct BandRowDescriptor
     FormMember<CustomPushButton> removeButton;
     int labelPointSize; // 12, or 9 for the two-digit labels
     int rightMargin; // -1 is the style's default
-    const char* textSheet; // sheet of the three line edits
+    const char* textSheet; // sheet of the frequency and Q line edits
     const char* boxSheet; // sheet of the row's group box
 };
 

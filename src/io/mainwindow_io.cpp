@@ -201,25 +201,13 @@ void MainWindow::CurvePicker::showPlaceholder(const QString& text) const
 void MainWindow::ComboBox_Init()
 {
     const CurvePicker pickers[] = { sourcePicker(), targetPicker() };
-    const char* const placeholders[] = { "Source FR", "Target" };
+    // The form made them editable, in the empty look.
     for (int i = 0; i < 2; ++i) {
         const CurvePicker& p = pickers[i];
-        p.combo->setEditable(true);
-        p.combo->lineEdit()->setReadOnly(true);
-        // An editable combo box adds its text as a row on Enter; the rows
-        // are the stored curves and nothing else.
-        p.combo->setInsertPolicy(QComboBox::NoInsert);
-        p.combo->lineEdit()->setPlaceholderText(QLatin1String(placeholders[i]));
-        // The line edit made just now takes the sheet's font only from a
-        // styling after it exists; later looks are set only when they change,
-        // so a curve chosen at start would keep the plain font.
-        p.combo->setStyleSheet(p.combo->styleSheet());
-
         p.list = new QListWidget(this);
         // Context menus on the lists are swallowed by the window's filter.
         p.list->installEventFilter(this);
         p.list->verticalScrollBar()->installEventFilter(this);
-        p.list->setStyleSheet(kCurveListSheet);
         p.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
         // The model first: the list refuses to take another model.
@@ -233,6 +221,8 @@ void MainWindow::ComboBox_Init()
         QWidget* popup = p.combo->view()->window();
         popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
         popup->setAttribute(Qt::WA_TranslucentBackground);
+        // Its sheet where it stays: each move above would style it anew.
+        p.list->setStyleSheet(kCurveListSheet);
     }
 }
 

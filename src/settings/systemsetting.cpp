@@ -35,8 +35,18 @@ SystemSetting* systemset = nullptr;
 bool auto_save_status = true;
 bool hand_press_updata_button = false;
 
+namespace {
+
+// A dialog from the start: made one after its form is built, it would be
+// styled anew as a whole. Spelt out: without the customise hint a window
+// system adds its own set of buttons.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+    | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint;
+
+} // namespace
+
 SystemSetting::SystemSetting(QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent, kWindowFlags)
     , ui(new SystemSettingUi)
 {
     ui->setupUi(this);
@@ -87,10 +97,6 @@ SystemSetting::SystemSetting(QWidget* parent)
 
     m_runningVersion = sysSetValue.QuorvelVesk_version;
 
-    // Spelt out: without the customise hint a window system adds its own set.
-    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                       | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint)
-        & ~Qt::WindowMinimizeButtonHint);
     setWindowModality(Qt::ApplicationModal);
 
     // With the index set quietly, the texts follow the stored language here.

@@ -13,6 +13,7 @@
 #include "settings/settings_style.h"
 #include "settings/settings_texts.h"
 #include "settings/systemsetting.h"
+#include "widgets/customcontrols.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ void SystemSettingUi::setupUi(QWidget* window)
 
     label_Head1 = make<QLabel>(window, "label_Head1", { 10, 8, 141, 31 }, t.heading);
     label_language = make<QLabel>(window, "label_language", { 30, 50, 150, 30 }, t.languageLabel);
-    comboBox = make<QComboBox>(window, "comboBox", { 200, 50, 120, 30 });
+    comboBox = make<LazyPopupComboBox>(window, "comboBox", { 200, 50, 120, 30 });
     comboBox->addItems(t.languages);
     comboBox->setStyleSheet(QLatin1String(SettingsSheet::languageCombo));
     label_dir = make<QLabel>(window, "label_dir", { 30, 100, 211, 30 }, t.folderLabel);

@@ -6,9 +6,11 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 void clearHoverWhenMenuCloses(QToolButton* button)
@@ -41,6 +43,51 @@ void CustomCheckBox::mouseMoveEvent(QMouseEvent* event)
     if (!(event->buttons() & Qt::LeftButton))
         QCheckBox::mouseMoveEvent(event);
     event->accept();
+}
+
+// --- LazyPopupComboBox ---
+
+LazyPopupComboBox::LazyPopupComboBox(QWidget* parent)
+    : QComboBox(parent)
+{
+    // The texts change with the language; the layout asks for the width anew.
+    QAbstractItemModel* items = model();
+    connect(items, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
+    connect(items, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
+    connect(items, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+}
+
+// QComboBox's own hint under AdjustToContents: the widest text, the font's
+// height, and the style's frame and arrow around them.
+QSize LazyPopupComboBox::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    QSize hint(count() == 0 ? 7 * metrics.horizontalAdvance(u'x') : -1,
+        std::max(int(std::ceil(QFontMetricsF(metrics).height())), 14) + 2);
+    for (int i = 0; i < count(); ++i)
+        hint.setWidth(std::max(hint.width(), metrics.boundingRect(itemText(i)).width()));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
+}
+
+QSize LazyPopupComboBox::minimumSizeHint() const { return sizeHint(); }
+
+void LazyPopupComboBox::showPopup()
+{
+    popupBuilt = true;
+    QComboBox::showPopup();
+}
+
+void LazyPopupComboBox::changeEvent(QEvent* event)
+{
+    // Without a popup there is nothing of QComboBox's own to bring up to
+    // date: the hint above is computed when asked.
+    const QEvent::Type type = event->type();
+    if (!popupBuilt && (type == QEvent::FontChange || type == QEvent::StyleChange))
+        QWidget::changeEvent(event);
+    else
+        QComboBox::changeEvent(event);
 }
 
 // --- CustomComboBox ---

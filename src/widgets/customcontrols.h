@@ -52,6 +52,27 @@ private:
     QPointer<QListWidget> m_view;
 };
 
+// A combo box whose popup list is built when it first opens: QComboBox
+// builds it at the first font, style or text change, and a band row's boxes
+// get several of each while the form is built. Its width follows its texts,
+// as with QComboBox::AdjustToContents. No Q_OBJECT: to the form, the sheets
+// and the meta-object system it stays a plain QComboBox.
+class LazyPopupComboBox : public QComboBox
+{
+public:
+    explicit LazyPopupComboBox(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    void showPopup() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool popupBuilt = false;
+};
+
 // Opens no context menu.
 class CustomLineEdit : public QLineEdit
 {

@@ -25,9 +25,11 @@ void GlobalFont::substituteMissing(const QStringList& families) const
 {
     if (m_family.isEmpty())
         return;
+    // A substitute is tried only where the family itself is missing, so no
+    // check is needed; asking whether it exists lists every family of the
+    // machine, a large part of the start.
     for (const QString& family : families)
-        if (!QFontDatabase::hasFamily(family))
-            QFont::insertSubstitution(family, m_family);
+        QFont::insertSubstitution(family, m_family);
 }
 
 void GlobalFont::showSupported() const

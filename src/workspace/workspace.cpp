@@ -112,11 +112,11 @@ bool isArrowKey(int key)
 
 } // namespace
 
-void WorkspaceUi::setupUi(QWidget* Workspace)
+void WorkspaceUi::setupUi(QWidget* Workspace, const QString& name, const QString& sheet)
 {
-    Workspace->setObjectName(QStringLiteral("Workspace"));
+    Workspace->setObjectName(name.isEmpty() ? QStringLiteral("Workspace") : name);
     Workspace->resize(172, 526);
-    Workspace->setStyleSheet(QString::fromLatin1(kPanelSheet));
+    Workspace->setStyleSheet(sheet.isEmpty() ? QString::fromLatin1(kPanelSheet) : sheet);
     Workspace->setWindowTitle(QStringLiteral("Form"));
 
     verticalLayout_4 = new QVBoxLayout(Workspace);
@@ -127,7 +127,8 @@ void WorkspaceUi::setupUi(QWidget* Workspace)
     scrollArea->setObjectName(QStringLiteral("scrollArea"));
     scrollArea->setStyleSheet(QString::fromLatin1(kScrollAreaSheet));
     scrollArea->setWidgetResizable(true);
-    scrollAreaWidgetContents = new QWidget();
+    // Built where setWidget puts it: moved there filled, it would be styled anew.
+    scrollAreaWidgetContents = new QWidget(scrollArea->viewport());
     scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
     scrollAreaWidgetContents->setGeometry(0, 0, 170, 524);
     scrollAreaWidgetContents->setStyleSheet(QString::fromLatin1(kContentsSheet));
@@ -163,11 +164,11 @@ void WorkspaceUi::setupUi(QWidget* Workspace)
     verticalLayout_4->addWidget(scrollArea);
 }
 
-Workspace::Workspace(QWidget* parent)
+Workspace::Workspace(QWidget* parent, const QString& name, const QString& sheet)
     : QWidget(parent)
     , ui(new WorkspaceUi)
 {
-    ui->setupUi(this);
+    ui->setupUi(this, name, sheet);
     QMetaObject::connectSlotsByName(this);
 
     Radio_Init();

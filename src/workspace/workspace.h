@@ -48,7 +48,11 @@ struct WorkspaceUi
     CustomPushButton* PButton_Add_2 = nullptr;
     QWidget* widget = nullptr;
 
-    void setupUi(QWidget* Workspace);
+    // `name` and `sheet` stand for the panel's own ("Workspace" and its
+    // button rules) where a form gives the panel others: given before the
+    // panel has children, they style it once.
+    void setupUi(
+        QWidget* Workspace, const QString& name = QString(), const QString& sheet = QString());
 };
 
 class Workspace : public QWidget
@@ -56,7 +60,9 @@ class Workspace : public QWidget
     Q_OBJECT
 
 public:
-    explicit Workspace(QWidget* parent = nullptr);
+    // `name` and `sheet`: see WorkspaceUi::setupUi.
+    explicit Workspace(QWidget* parent = nullptr, const QString& name = QString(),
+        const QString& sheet = QString());
     ~Workspace() override;
 
     WorkspaceUi* ui = nullptr;

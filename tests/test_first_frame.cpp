@@ -1,0 +1,252 @@
+// What the user sees first, pixel for pixel: the main window after start (in
+// both languages, with and without curves chosen) and the settings window when
+// first opened, each against an image of it in tests/data/first_frame/. How
+// the windows are built may change; what they show may not.
+//
+// The images depend on the embedded font. A row that differs writes what it
+// saw into TMPDIR and names the file; with QV_WRITE_REFERENCES=<folder> every
+// row writes its image there instead of comparing, to take the images anew
+// after a change of the look that is meant.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/mainwindow.h"
+#include "app/mainwindow_ui.h"
+#include "app/startup.h"
+#include "deadlines.h"
+#include "screen_image.h"
+#include "settings/systemsetting.h"
+#include "store/settings.h"
+#include "widgets/customcontrols.h"
+#include "widgets/resources.h"
+#include "window_fixture.h"
+#include "window_internals.h"
+
+namespace {
+
+// Where the pixels of two images of one size differ, and how many do.
+struct Difference
+{
+    int pixels = 0;
+    QRect area;
+};
+
+Difference differenceOf(const QImage& a, const QImage& b)
+{
+    Difference d;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (lineA[x] != lineB[x]) {
+                ++d.pixels;
+                d.area |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return d;
+}
+
+// Null when the image matches its reference; else what differs, with the
+// image seen written beside the test's temporary files.
+QString mismatch(const QImage& seen, const QString& name)
+{
+    const QString out = qEnvironmentVariable("QV_WRITE_REFERENCES");
+    if (!out.isEmpty())
+        return seen.save(out + "/" + name + ".png", "PNG", 0) ? QString()
+                                                              : "cannot write into " + out;
+
+    const QImage reference = QImage(QStringLiteral(TEST_DATA_DIR "/first_frame/") + name + ".png")
+                                 .convertToFormat(QImage::Format_RGB32);
+    QString why;
+    if (reference.isNull()) {
+        why = "no reference image";
+    } else if (reference.size() != seen.size()) {
+        why = QString("%1x%2 instead of %3x%4")
+                  .arg(seen.width())
+                  .arg(seen.height())
+                  .arg(reference.width())
+                  .arg(reference.height());
+    } else {
+        const Difference d = differenceOf(seen, reference);
+        if (d.pixels == 0)
+            return QString();
+        const QRect& r = d.area;
+        why = QString("%1 pixels differ within %2x%3 at (%4, %5)")
+                  .arg(d.pixels)
+                  .arg(r.width())
+                  .arg(r.height())
+                  .arg(r.x())
+                  .arg(r.y());
+    }
+    const QString saved = QDir::temp().filePath(name + "-seen.png");
+    seen.save(saved);
+    return name + ": " + why + "; seen: " + saved;
+}
+
+// What the window shows over a black screen. Where a translucent popup lets
+// the screen show through, the offscreen screen has nothing defined.
+QImage shownOverBlack(QWidget* window)
+{
+    if (!window->testAttribute(Qt::WA_TranslucentBackground))
+        return testsupport::shownImage(window);
+    QImage image(window->size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, window->grab());
+    return image;
+}
+
+} // namespace
+
+class TestFirstFrame : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<MainWindow> w;
+
+    // A first start's files, in `language`; with `curves`, the two curves of
+    // the first-start list chosen and drawn.
+    bool startWindow(int language, bool curves)
+    {
+        w.reset();
+        dir = freshWindowDir();
+        if (!dir)
+            return false;
+        config_Init();
+        sysSetValue.Language = language;
+        // The settings window shows this folder; the test's own would vary.
+        sysSetValue.EQ_save_file_path = QStringLiteral("/home/user/Desktop");
+        if (curves) {
+            for (const char* name : { "test.csv", "harman_over-ear_2018.csv" })
+                if (!QFile::copy(QStringLiteral(CURVES_DIR "/") + name, dir->filePath(name)))
+                    return false;
+            sysSetValue.Pre_select_fre_index = 0;
+            sysSetValue.Pre_select_tar_index = 1;
+            sysSetValue.Source_Mark = true;
+            sysSetValue.Target_Mark = true;
+        }
+        Config_update();
+        w = std::make_unique<MainWindow>(nullptr, kMainWindowFlags);
+        w->show();
+        return QTest::qWaitForWindowActive(w.get(), testsupport::kDeadlineMs)
+            && testsupport::deliverPostedEvents();
+    }
+
+public:
+    // As the program does before its application object exists.
+    static void initMain()
+    {
+        qputenv("QT_FONT_DPI", "72");
+        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        initResources();
+        QVERIFY(installApplicationFont());
+        installApplicationStyle();
+    }
+
+    void cleanup()
+    {
+        w.reset();
+        dir.reset();
+    }
+
+    void windows_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("curves");
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("name");
+        struct Row
+        {
+            const char* title;
+            int language;
+            bool curves;
+            const char* opened;
+            const char* name;
+        };
+        // The lists are the ones first opened after start.
+        static constexpr Row rows[] = {
+            { "main window, English", 1, false, "", "main-en" },
+            { "main window, Chinese", 0, false, "", "main-zh" },
+            { "main window, English, curves chosen", 1, true, "", "main-en-curves" },
+            { "main window, Chinese, curves chosen", 0, true, "", "main-zh-curves" },
+            { "settings window, English", 1, false, "settings", "settings-en" },
+            { "settings window, Chinese", 0, false, "settings", "settings-zh" },
+            { "a row's filter types, English", 1, false, "types", "types-en" },
+            { "a row's filter types, Chinese", 0, false, "types", "types-zh" },
+            { "channel modes", 1, false, "modes", "modes" },
+            { "target curves", 1, true, "targets", "targets" },
+            { "languages", 1, false, "languages", "languages" },
+        };
+        for (const Row& r : rows)
+            QTest::newRow(r.title)
+                << r.language << r.curves << QString(r.opened) << QString(r.name);
+    }
+
+    void windows()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, curves);
+        QFETCH(QString, opened);
+        QFETCH(QString, name);
+        QVERIFY(startWindow(language, curves));
+        const MainWindowInternals in = internals(*w);
+        QWidget* shown = w.get();
+        if (opened == "settings" || opened == "languages") {
+            QTest::mouseClick(in.ui->PButton_Set, Qt::LeftButton);
+            QVERIFY(systemset);
+            shown = systemset;
+        }
+        QComboBox* list = nullptr;
+        if (opened == "types")
+            list = in.ui->comboBox_25;
+        else if (opened == "modes")
+            list = in.comboBox_PEQMode;
+        else if (opened == "targets")
+            list = in.ui->comboBox_2;
+        else if (opened == "languages")
+            list = systemset->languageBox();
+        if (list) {
+            QVERIFY(QTest::qWaitForWindowExposed(shown, testsupport::kDeadlineMs));
+            list->showPopup();
+            shown = list->view()->window();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(shown, testsupport::kDeadlineMs));
+        QVERIFY(testsupport::deliverPostedEvents());
+        const QString why = mismatch(shownOverBlack(shown), name);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    // The comparison sees a change of one pixel's width: one caption moved
+    // by a pixel.
+    void onePixelIsSeen()
+    {
+        if (!qEnvironmentVariableIsEmpty("QV_WRITE_REFERENCES"))
+            QSKIP("taking the reference images");
+        QVERIFY(startWindow(1, false));
+        QLabel* caption = internals(*w).ui->label_3;
+        caption->move(caption->pos() + QPoint(1, 0));
+        QVERIFY(testsupport::deliverPostedEvents());
+        QVERIFY(!mismatch(testsupport::shownImage(w.get()), "main-en").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFirstFrame)
+#include "test_first_frame.moc"
