@@ -1404,7 +1404,7 @@ private slots:
             dialog->reject();
         });
         if (menu == "Settings")
-            QTest::mouseClick(systemset->ui->UpdataSave, Qt::LeftButton);
+            QTest::mouseClick(systemset->form()->UpdataSave, Qt::LeftButton);
         else
             triggerMenuItem(
                 menu == "Import" ? internals(mw).menu_Import : internals(mw).menu_Export, action);

@@ -371,7 +371,7 @@ private slots:
         else if (road == "feedback")
             help[1]->trigger();
         else
-            QTest::mouseClick(systemset->ui->pushButton_net, Qt::LeftButton);
+            QTest::mouseClick(systemset->form()->pushButton_net, Qt::LeftButton);
         browser::setOpener({});
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(asked, QList<QUrl> { QUrl(address) });

@@ -120,7 +120,7 @@ class TestSettings : public QObject
     // of `path` with an ellipsis between them, the whole of it as the tooltip.
     void expectFolderShown(SystemSetting& s, const QString& path)
     {
-        QLabel* label = s.ui->label_PATH;
+        QLabel* label = s.form()->label_PATH;
         QCOMPARE(label->geometry(), QRect(30, 130, 311, 51));
         QVERIFY(!label->wordWrap());
         QCOMPARE(label->toolTip(), path);
@@ -135,7 +135,7 @@ class TestSettings : public QObject
 
     QString text(SystemSetting& s, const char* name)
     {
-        QWidget* w = s.findChild<QWidget*>(name);
+        QWidget* w = s.form() ? s.findChild<QWidget*>(name) : nullptr;
         return w ? w->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
     }
 
@@ -217,6 +217,7 @@ private slots:
         QFETCH(QString, className);
         QFETCH(QRect, place);
         auto s = makeWindow();
+        s->form();
         QWidget* w = s->findChild<QWidget*>(name);
         QVERIFY(w);
         QCOMPARE(QString(w->metaObject()->className()), className);
@@ -240,13 +241,14 @@ private slots:
         QCOMPARE(testsupport::warningLog().filter("No matching signal"), QStringList());
         QCOMPARE(s->windowModality(), Qt::ApplicationModal);
         QVERIFY(!(s->windowFlags() & Qt::WindowMinimizeButtonHint));
-        const QStringList items { s->ui->comboBox->itemText(0), s->ui->comboBox->itemText(1) };
+        const QStringList items { s->form()->comboBox->itemText(0),
+            s->form()->comboBox->itemText(1) };
         QCOMPARE(items, (QStringList { QString::fromUtf8("简体中文"), "English" }));
-        QCOMPARE(s->ui->comboBox->count(), 2);
-        QCOMPARE(s->ui->comboBox->styleSheet(), QString(SettingsSheet::languageCombo));
-        QCOMPARE(s->ui->pushButton_check->styleSheet(), QString(SettingsSheet::pushButton));
+        QCOMPARE(s->form()->comboBox->count(), 2);
+        QCOMPARE(s->form()->comboBox->styleSheet(), QString(SettingsSheet::languageCombo));
+        QCOMPARE(s->form()->pushButton_check->styleSheet(), QString(SettingsSheet::pushButton));
         QCOMPARE(s->styleSheet(), QString(SettingsSheet::window));
-        QCOMPARE(s->ui->comboBox->font().pointSizeF(), 12.0 * adjustFontSize());
+        QCOMPARE(s->form()->comboBox->font().pointSizeF(), 12.0 * adjustFontSize());
         // The update window belongs to this one.
         CHECKUPDATA* update = s->updateWindow();
         QVERIFY(update);
@@ -257,11 +259,11 @@ private slots:
         QCOMPARE(update->windowModality(), Qt::ApplicationModal);
         QVERIFY(update->isHidden());
         // The stand-in's accessors still reach the same controls.
-        QCOMPARE(s->muteCheckBox(), s->ui->checkBox_mute);
-        QCOMPARE(s->languageBox(), s->ui->comboBox);
-        QCOMPARE(s->modelLabel(), s->ui->label_dev_model);
-        QCOMPARE(s->softwareLabel(), s->ui->label_dev_softversion);
-        QCOMPARE(s->hardwareLabel(), s->ui->label_dev_hardversion);
+        QCOMPARE(s->muteCheckBox(), s->form()->checkBox_mute);
+        QCOMPARE(s->languageBox(), s->form()->comboBox);
+        QCOMPARE(s->modelLabel(), s->form()->label_dev_model);
+        QCOMPARE(s->softwareLabel(), s->form()->label_dev_softversion);
+        QCOMPARE(s->hardwareLabel(), s->form()->label_dev_hardversion);
     }
 
     // Every text of both windows is drawn whole and in the application's font,
@@ -310,11 +312,11 @@ private slots:
                 for (const QString& folder : { chosen, QString(200, 'W'), QString(200, 'i'),
                          QString::fromUtf8("/导出/Wi.fj/") + QString(190, 'A') }) {
                     for (int length = 1; length <= folder.size(); ++length) {
-                        showElidedInMiddle(s->ui->label_PATH, folder.left(length));
+                        showElidedInMiddle(s->form()->label_PATH, folder.left(length));
                         clipped << testsupport::clippedTexts(s.get()).filter("label_PATH");
                     }
                 }
-                showElidedInMiddle(s->ui->label_PATH, chosen);
+                showElidedInMiddle(s->form()->label_PATH, chosen);
             }
             clipped << testsupport::clippedTexts(s.get());
             QString missing = missingGlyphs(s.get());
@@ -340,12 +342,12 @@ private slots:
 
             ModalAnswers answers;
             answers.file(longFolder(QStringLiteral("chosen %1").arg(pass)));
-            QTest::mouseClick(s->ui->UpdataSave, Qt::LeftButton);
+            QTest::mouseClick(s->form()->UpdataSave, Qt::LeftButton);
             QCOMPARE(answers.pending(), 0);
             expectFolderShown(*s, longFolder(QStringLiteral("chosen %1").arg(pass)));
             if (QTest::currentTestFailed())
                 return;
-            s->ui->comboBox->setCurrentIndex(1 - s->ui->comboBox->currentIndex());
+            s->form()->comboBox->setCurrentIndex(1 - s->form()->comboBox->currentIndex());
         }
         QCOMPARE(sysSetValue.Language, language);
     }
@@ -391,7 +393,7 @@ private slots:
         for (const char* n : names)
             got << text(*s, n);
         QCOMPARE(got, expected);
-        QCOMPARE(s->ui->comboBox->itemText(0), QString::fromUtf8("简体中文"));
+        QCOMPARE(s->form()->comboBox->itemText(0), QString::fromUtf8("简体中文"));
     }
 
     void deviceLines_data()
@@ -506,17 +508,17 @@ private slots:
         sysSetValue.Language = 0;
         Config_update();
         auto s = makeWindow();
-        QCOMPARE(s->ui->comboBox->currentIndex(), 0);
+        QCOMPARE(s->form()->comboBox->currentIndex(), 0);
         QSignalSpy changed(s.get(), &SystemSetting::language_changed);
-        s->ui->comboBox->setCurrentIndex(1);
+        s->form()->comboBox->setCurrentIndex(1);
         QCOMPARE(changed.size(), 1);
         QCOMPARE(sysSetValue.Language, 1);
         QVERIFY(readFile(settingsFilePath()).contains("\"Language\": 1"));
-        QCOMPARE(s->ui->pushButton_Reset->text(), QString("Save Changes"));
-        QCOMPARE(s->ui->label_Version->text(), QString("QUORVEL Vesk current version: V1.16"));
-        s->ui->comboBox->setCurrentIndex(0);
+        QCOMPARE(s->form()->pushButton_Reset->text(), QString("Save Changes"));
+        QCOMPARE(s->form()->label_Version->text(), QString("QUORVEL Vesk current version: V1.16"));
+        s->form()->comboBox->setCurrentIndex(0);
         QCOMPARE(changed.size(), 2);
-        QCOMPARE(s->ui->pushButton_Reset->text(), QString::fromUtf8("保存设置"));
+        QCOMPARE(s->form()->pushButton_Reset->text(), QString::fromUtf8("保存设置"));
     }
 
     // Building the window stores nothing, whatever the file holds; a language
@@ -539,7 +541,7 @@ private slots:
         auto s = makeWindow();
         QCOMPARE(readFile(settingsFilePath()), QByteArray(kUntouched));
         QCOMPARE(sysSetValue.Language, language);
-        QCOMPARE(s->ui->comboBox->currentIndex(), index);
+        QCOMPARE(s->form()->comboBox->currentIndex(), index);
     }
 
     void boxesFollowTheRecord()
@@ -551,13 +553,13 @@ private slots:
         sysSetValue.CloseBehavior = true;
         sysSetValue.EQ_save_file_path = "/data/eq exports";
         auto s = makeWindow();
-        QVERIFY(!s->ui->checkBox_firing->isChecked());
-        QVERIFY(s->ui->checkBox_Filrtered->isChecked());
-        QVERIFY(s->ui->checkBox_mute->isChecked());
-        QVERIFY(s->ui->followEnablecheckBox->isChecked());
-        QVERIFY(s->ui->radioButton_close2->isChecked());
-        QVERIFY(!s->ui->radioButton_close1->isChecked());
-        QCOMPARE(s->ui->label_PATH->text(), QString("/data/eq exports"));
+        QVERIFY(!s->form()->checkBox_firing->isChecked());
+        QVERIFY(s->form()->checkBox_Filrtered->isChecked());
+        QVERIFY(s->form()->checkBox_mute->isChecked());
+        QVERIFY(s->form()->followEnablecheckBox->isChecked());
+        QVERIFY(s->form()->radioButton_close2->isChecked());
+        QVERIFY(!s->form()->radioButton_close1->isChecked());
+        QCOMPARE(s->form()->label_PATH->text(), QString("/data/eq exports"));
         QCOMPARE(s->runningVersion(), QString("V1.16"));
     }
 
@@ -568,7 +570,7 @@ private slots:
         ModalAnswers answers;
         answers.file(""); // Cancel
         writeFile(settingsFilePath(), kUntouched);
-        QTest::mouseClick(s->ui->UpdataSave, Qt::LeftButton);
+        QTest::mouseClick(s->form()->UpdataSave, Qt::LeftButton);
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.shown.size(), 1);
         QCOMPARE(answers.shown[0].title, QString::fromUtf8("选择目录"));
@@ -578,10 +580,10 @@ private slots:
 
         const QString chosen = dir->path() + QString::fromUtf8("/导出 files");
         answers.file(chosen);
-        QTest::mouseClick(s->ui->UpdataSave, Qt::LeftButton);
+        QTest::mouseClick(s->form()->UpdataSave, Qt::LeftButton);
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(sysSetValue.EQ_save_file_path, chosen);
-        QCOMPARE(s->ui->label_PATH->toolTip(), chosen);
+        QCOMPARE(s->form()->label_PATH->toolTip(), chosen);
         QCOMPARE(readFile(settingsFilePath()), Config_write());
     }
 
@@ -592,7 +594,7 @@ private slots:
         const QString path = "/home/u/<b>bold</b>  &amp; <i>co</i>";
         sysSetValue.EQ_save_file_path = path;
         auto s = makeWindow();
-        QLabel* label = s->ui->label_PATH;
+        QLabel* label = s->form()->label_PATH;
         QCOMPARE(label->text(), path);
         QCOMPARE(label->textFormat(), Qt::PlainText);
         // The tooltip is drawn as markup exactly when it looks like markup.
@@ -608,7 +610,7 @@ private slots:
     void languageLock()
     {
         auto s = makeWindow();
-        QComboBox* combo = s->ui->comboBox;
+        QComboBox* combo = s->form()->comboBox;
         const QString rule = SettingsSheet::languageComboDisabled;
         s->change_language(false);
         s->change_language(false);
@@ -622,6 +624,67 @@ private slots:
         s->change_language(true);
         QVERIFY(combo->isEnabled());
         QCOMPARE(combo->styleSheet().count(rule), 1);
+    }
+
+    // The form is built when the window is first shown or a control asked
+    // for: built after a run of calls, it is the form built at once and
+    // given the same calls, control for control.
+    void lateFormMatchesEarlyOne_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("no call") << QStringList {};
+        QTest::newRow("mute states")
+            << QStringList { "mute -1", "mute 1", "mute 7", "mute 0", "mute -1", "mute 7" };
+        QTest::newRow("mute shown, then no news") << QStringList { "mute 1", "mute 7" };
+        QTest::newRow("language box locked") << QStringList { "lock" };
+        QTest::newRow("language box locked, then free") << QStringList { "lock", "free" };
+        QTest::newRow("device lines") << QStringList { "device", "refresh", "disconnect" };
+        // Each language's texts widen the controls they do not fit.
+        QTest::newRow("English, then Chinese") << QStringList { "language 0" };
+        QTest::newRow("languages switched")
+            << QStringList { "language 0", "device", "language 1", "refresh" };
+    }
+    void lateFormMatchesEarlyOne()
+    {
+        QFETCH(QStringList, steps);
+        status_bar_value.device_model = QStringLiteral("Device");
+        status_bar_value.software_version = status_bar_value.hardware_version = "x.xx";
+        auto early = makeWindow();
+        early->form();
+        auto late = makeWindow();
+        for (const QString& step : steps) {
+            const QString arg = step.section(' ', 1);
+            for (SystemSetting* s : { early.get(), late.get() }) {
+                if (step.startsWith("mute"))
+                    s->recive_mute(arg.toInt());
+                else if (step == "lock" || step == "free")
+                    s->change_language(step == "free");
+                else if (step.startsWith("language"))
+                    sysSetValue.Language = arg.toInt();
+                else if (step == "device")
+                    status_bar_value.device_model = QStringLiteral("Vantor 3");
+                else if (step == "disconnect")
+                    status_bar_value.device_model = QStringLiteral("Device");
+                if (step.startsWith("language") || step == "refresh")
+                    s->Update_SysSetting_Ui();
+                else if (step == "device" || step == "disconnect")
+                    s->Updata_ALL();
+            }
+        }
+        const auto look = [](SystemSetting& s) {
+            QStringList lines;
+            for (QWidget* w : s.form()->label_Head1->parentWidget()->findChildren<QWidget*>()) {
+                if (w->window() != &s)
+                    continue;
+                QString line;
+                QDebug(&line) << w->objectName() << w->geometry() << w->property("text")
+                              << w->property("checked") << w->isHidden() << w->isEnabled()
+                              << w->styleSheet() << w->font();
+                lines << line;
+            }
+            return lines;
+        };
+        QCOMPARE(look(*late), look(*early));
     }
 
     void muteBoxFromTheDevice()
@@ -656,7 +719,7 @@ private slots:
         QDesktopServices::setUrlHandler("https", &recorder, "open");
         sysSetValue.Language = language;
         auto s = makeWindow();
-        QTest::mouseClick(s->ui->pushButton_net, Qt::LeftButton);
+        QTest::mouseClick(s->form()->pushButton_net, Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(recorder.urls.size(), url.isEmpty() ? 0 : 1);
         if (!url.isEmpty()) {
@@ -670,9 +733,9 @@ private slots:
     {
         auto s = makeWindow();
         s->show();
-        QTest::mouseClick(s->ui->checkBox_Filrtered, Qt::LeftButton, {}, QPoint(8, 15));
+        QTest::mouseClick(s->form()->checkBox_Filrtered, Qt::LeftButton, {}, QPoint(8, 15));
         const QByteArray afterChange = readFile(settingsFilePath());
-        QTest::mouseClick(s->ui->pushButton_Reset, Qt::LeftButton);
+        QTest::mouseClick(s->form()->pushButton_Reset, Qt::LeftButton);
         QVERIFY(!s->isVisible());
         QCOMPARE(readFile(settingsFilePath()), afterChange);
         QVERIFY(afterChange.contains("\"Filtered_FR_alignment\": true"));
@@ -728,9 +791,9 @@ private slots:
         QCOMPARE(
             internals(*w).ui->PButton_Set_2->toolTip(), QString::fromUtf8("保存当前配置(Ctrl+S)"));
         QVERIFY(systemset->muteCheckBox()->isHidden());
-        systemset->ui->comboBox->setCurrentIndex(1);
+        systemset->form()->comboBox->setCurrentIndex(1);
         QCOMPARE(internals(*w).ui->PButton_Set_2->toolTip(), QString("Save curren config(Ctrl+S)"));
-        QCOMPARE(systemset->ui->label_Head1->text(), QString("System Setting"));
+        QCOMPARE(systemset->form()->label_Head1->text(), QString("System Setting"));
         QVERIFY(readFile(settingsFilePath()).contains("\"Language\": 1"));
 
         // The settings button titles the window and refreshes its lines.
@@ -739,7 +802,8 @@ private slots:
         QVERIFY(systemset->isVisible());
         // Styled by the main window too, the folder still fits its place.
         expectFolderShown(*systemset, longFolder("main"));
-        QTest::mouseClick(systemset->ui->followEnablecheckBox, Qt::LeftButton, {}, QPoint(8, 15));
+        QTest::mouseClick(
+            systemset->form()->followEnablecheckBox, Qt::LeftButton, {}, QPoint(8, 15));
         QCOMPARE(sysSetValue.FollowPre, true);
         systemset->hide();
     }

@@ -140,7 +140,7 @@ class TestUpdate : public QObject
     {
         QSignalSpy done(checkManager(s), &QNetworkAccessManager::finished);
         if (manual)
-            QTest::mouseClick(s.ui->pushButton_check, Qt::LeftButton);
+            QTest::mouseClick(s.form()->pushButton_check, Qt::LeftButton);
         else
             s.Updata_version();
         return QTest::qWaitFor([&done] { return !done.isEmpty(); }, kWaitMs);
@@ -471,7 +471,7 @@ private slots:
         QVERIFY(checkManager(s)->findChildren<QNetworkReply*>().isEmpty());
         QVERIFY(s.updateWindow()->isHidden());
         // A user who asks still gets an answer.
-        QTest::mouseClick(s.ui->pushButton_check, Qt::LeftButton);
+        QTest::mouseClick(s.form()->pushButton_check, Qt::LeftButton);
         QVERIFY(checkManager(s)->findChildren<QNetworkReply*>().isEmpty());
         QVERIFY(s.updateWindow()->isVisible());
         QCOMPARE(s.updateWindow()->label_UpVersion->text(), kFailed);

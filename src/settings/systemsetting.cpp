@@ -47,24 +47,58 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | 
 
 SystemSetting::SystemSetting(QWidget* parent)
     : QWidget(parent, kWindowFlags)
-    , ui(new SystemSettingUi)
 {
+    SystemSettingUi::setupWindow(this);
+    m_pending.autoRun = sysSetValue.Auto_run;
+    m_pending.filteredAlignment = sysSetValue.Filtered_FR_alignment;
+    m_pending.mute.checked = sysSetValue.High_sampling_rate_mute;
+    m_pending.language = sysSetValue.Language;
+    m_pending.folder = sysSetValue.EQ_save_file_path;
+    m_pending.followPre = sysSetValue.FollowPre;
+    m_pending.closeExits = sysSetValue.CloseBehavior;
+
+    m_manager = new QNetworkAccessManager(this);
+    connect(m_manager, &QNetworkAccessManager::finished, this, &SystemSetting::replyFinished);
+
+    m_checkUpdate = new CHECKUPDATA(this);
+    m_checkUpdate->setWindowFlags(m_checkUpdate->windowFlags() | Qt::Dialog);
+    m_checkUpdate->setWindowModality(Qt::ApplicationModal);
+
+    m_runningVersion = sysSetValue.QuorvelVesk_version;
+
+    setWindowModality(Qt::ApplicationModal);
+
+    // The texts follow the stored language (kept until the form is built).
+    Update_SysSetting_Ui();
+}
+
+SystemSetting::~SystemSetting() { delete ui; }
+
+SystemSettingUi* SystemSetting::form()
+{
+    if (!ui)
+        buildForm();
+    return ui;
+}
+
+void SystemSetting::buildForm()
+{
+    ui = new SystemSettingUi;
     ui->setupUi(this);
     connect(ui->comboBox, &QComboBox::currentIndexChanged, this, &SystemSetting::Language_Change);
 
-    ui->checkBox_firing->setChecked(sysSetValue.Auto_run);
-    ui->checkBox_Filrtered->setChecked(sysSetValue.Filtered_FR_alignment);
-    ui->checkBox_mute->setChecked(sysSetValue.High_sampling_rate_mute);
+    ui->checkBox_firing->setChecked(m_pending.autoRun);
+    ui->checkBox_Filrtered->setChecked(m_pending.filteredAlignment);
     // Setting the index must not store it: a Language the list does not
     // offer would come back as -1, and the file is already current.
-    if (sysSetValue.Language == 0 || sysSetValue.Language == 1) {
+    if (m_pending.language == 0 || m_pending.language == 1) {
         const QSignalBlocker quiet(ui->comboBox);
-        ui->comboBox->setCurrentIndex(sysSetValue.Language);
+        ui->comboBox->setCurrentIndex(m_pending.language);
     }
-    showElidedInMiddle(ui->label_PATH, sysSetValue.EQ_save_file_path);
+    showElidedInMiddle(ui->label_PATH, m_pending.folder);
     {
         const QSignalBlocker quiet(ui->followEnablecheckBox);
-        ui->followEnablecheckBox->setChecked(sysSetValue.FollowPre);
+        ui->followEnablecheckBox->setChecked(m_pending.followPre);
     }
 
     // Where the platform has no "macOS" style the buttons keep the application's.
@@ -83,39 +117,50 @@ SystemSetting::SystemSetting(QWidget* parent)
     connect(
         ui->followEnablecheckBox, &QCheckBox::toggled, this, &SystemSetting::sigFollowPreClicked);
 
-    if (sysSetValue.CloseBehavior)
+    if (m_pending.closeExits)
         ui->radioButton_close2->setChecked(true);
     else
         ui->radioButton_close1->setChecked(true);
 
-    m_manager = new QNetworkAccessManager(this);
-    connect(m_manager, &QNetworkAccessManager::finished, this, &SystemSetting::replyFinished);
+    // Every refresh widened the controls to its texts; the last one shows.
+    for (const Texts& texts : std::as_const(m_pending.texts))
+        applyTexts(texts);
 
-    m_checkUpdate = new CHECKUPDATA(this);
-    m_checkUpdate->setWindowFlags(m_checkUpdate->windowFlags() | Qt::Dialog);
-    m_checkUpdate->setWindowModality(Qt::ApplicationModal);
-
-    m_runningVersion = sysSetValue.QuorvelVesk_version;
-
-    setWindowModality(Qt::ApplicationModal);
-
-    // With the index set quietly, the texts follow the stored language here.
-    Update_SysSetting_Ui();
+    applyMuteChange(m_pending.mute);
+    // Disabled once, the box keeps the look it was given then.
+    if (m_pending.languageEverDisabled)
+        change_language(false);
+    if (m_pending.languageEnabled)
+        change_language(*m_pending.languageEnabled);
+    m_pending = {};
 }
 
-SystemSetting::~SystemSetting() { delete ui; }
+void SystemSetting::setVisible(bool visible)
+{
+    if (visible)
+        form();
+    QWidget::setVisible(visible);
+}
 
-QCheckBox* SystemSetting::muteCheckBox() const { return ui->checkBox_mute; }
-QComboBox* SystemSetting::languageBox() const { return ui->comboBox; }
-QLabel* SystemSetting::modelLabel() const { return ui->label_dev_model; }
-QLabel* SystemSetting::softwareLabel() const { return ui->label_dev_softversion; }
-QLabel* SystemSetting::hardwareLabel() const { return ui->label_dev_hardversion; }
+QCheckBox* SystemSetting::muteCheckBox() { return form()->checkBox_mute; }
+QComboBox* SystemSetting::languageBox() { return form()->comboBox; }
+QLabel* SystemSetting::modelLabel() { return form()->label_dev_model; }
+QLabel* SystemSetting::softwareLabel() { return form()->label_dev_softversion; }
+QLabel* SystemSetting::hardwareLabel() { return form()->label_dev_hardversion; }
 
 void SystemSetting::Update_SysSetting_Ui()
 {
     const int language = sysSetValue.Language;
     if (language != 0 && language != 1)
         return;
+    m_fixedLanguage = language;
+    if (ui)
+        applyFixedTexts(language);
+    Updata_ALL();
+}
+
+void SystemSetting::applyFixedTexts(int language)
+{
     const SettingsTexts& t = settingsTexts(language);
     const std::pair<QWidget*, const QString*> texts[] = {
         { ui->label_Head1, &t.heading },
@@ -135,7 +180,6 @@ void SystemSetting::Update_SysSetting_Ui()
     };
     for (const auto& [widget, text] : texts)
         widget->setProperty("text", *text);
-    Updata_ALL();
 }
 
 void SystemSetting::Updata_ALL()
@@ -146,18 +190,45 @@ void SystemSetting::Updata_ALL()
     const SettingsTexts& t = settingsTexts(language);
     const QString& model = status_bar_value.device_model;
     const bool placeholder = model == statusTexts(language)->device;
-    ui->label_dev_model->setText(t.deviceModel + (placeholder ? QStringLiteral("...") : model));
-    ui->label_dev_softversion->setText(t.softwareVersion + status_bar_value.software_version);
-    ui->label_dev_hardversion->setText(t.hardwareVersion + status_bar_value.hardware_version);
-    ui->label_Version->setText(t.programVersion + sysSetValue.QuorvelVesk_version);
-    ui->followPreLabel->setText(t.followPre);
-    ui->followEnablecheckBox->setText(t.followEnable);
+    Texts texts;
+    texts.fixedLanguage = m_fixedLanguage;
+    texts.model = t.deviceModel + (placeholder ? QStringLiteral("...") : model);
+    texts.software = t.softwareVersion + status_bar_value.software_version;
+    texts.hardware = t.hardwareVersion + status_bar_value.hardware_version;
+    texts.version = t.programVersion + sysSetValue.QuorvelVesk_version;
+    texts.followPre = t.followPre;
+    texts.followEnable = t.followEnable;
+    if (ui) {
+        applyTexts({ -1, texts.model, texts.software, texts.hardware, texts.version,
+            texts.followPre, texts.followEnable });
+        return;
+    }
+    // A set seen before widened the controls already; it only becomes the last.
+    m_pending.texts.removeAll(texts);
+    m_pending.texts.append(texts);
+}
+
+void SystemSetting::applyTexts(const Texts& texts)
+{
+    if (texts.fixedLanguage >= 0)
+        applyFixedTexts(texts.fixedLanguage);
+    ui->label_dev_model->setText(texts.model);
+    ui->label_dev_softversion->setText(texts.software);
+    ui->label_dev_hardversion->setText(texts.hardware);
+    ui->label_Version->setText(texts.version);
+    ui->followPreLabel->setText(texts.followPre);
+    ui->followEnablecheckBox->setText(texts.followEnable);
     // The last texts of a language switch land here too.
     widenPlacedToText(this);
 }
 
 void SystemSetting::change_language(bool enabled)
 {
+    if (!ui) {
+        m_pending.languageEnabled = enabled;
+        m_pending.languageEverDisabled = m_pending.languageEverDisabled || !enabled;
+        return;
+    }
     ui->comboBox->setEnabled(enabled);
     if (enabled)
         return;
@@ -167,33 +238,51 @@ void SystemSetting::change_language(bool enabled)
         ui->comboBox->setStyleSheet(sheet + QLatin1String(SettingsSheet::languageComboDisabled));
 }
 
-void SystemSetting::recive_mute(int state)
+SystemSetting::MuteChange SystemSetting::muteChange(int state)
 {
-    QCheckBox* box = ui->checkBox_mute;
-    box->setEnabled(true);
     switch (state) {
     case -1:
-        box->hide();
-        box->setChecked(false);
-        box->setEnabled(false);
-        break;
+        return { false, false, false };
     case 1:
-        box->show();
-        box->setChecked(true);
-        break;
+        return { true, true, true };
     case 0:
-        box->show();
-        box->setChecked(false);
-        break;
+        return { true, false, true };
     default:
-        break;
+        return { std::nullopt, std::nullopt, true };
     }
+}
+
+void SystemSetting::recive_mute(int state)
+{
+    const MuteChange change = muteChange(state);
+    if (!ui) {
+        MuteChange& pending = m_pending.mute;
+        if (change.shown)
+            pending.shown = change.shown;
+        if (change.checked)
+            pending.checked = change.checked;
+        pending.enabled = change.enabled;
+        return;
+    }
+    applyMuteChange(change);
+}
+
+void SystemSetting::applyMuteChange(const MuteChange& change)
+{
+    QCheckBox* box = ui->checkBox_mute;
+    if (change.shown)
+        box->setVisible(*change.shown);
+    if (change.checked)
+        box->setChecked(*change.checked);
+    box->setEnabled(change.enabled);
 }
 
 void SystemSetting::Language_Change(int value)
 {
     if (value < 0)
         return; // the list was emptied; there is no language to store
+    // The language box's own slot: the form is there when it is chosen.
+    form();
     sysSetValue.Language = value;
     Config_update();
     emit language_changed();
@@ -207,7 +296,7 @@ void SystemSetting::on_UpdataSave_clicked()
     if (dir.isEmpty())
         return;
     sysSetValue.EQ_save_file_path = dir;
-    showElidedInMiddle(ui->label_PATH, dir);
+    showElidedInMiddle(form()->label_PATH, dir);
     Config_update();
 }
 
@@ -227,7 +316,7 @@ void SystemSetting::on_checkBox_Filrtered_clicked(bool checked)
 
 void SystemSetting::onmuteClicked()
 {
-    const bool state = ui->checkBox_mute->isChecked();
+    const bool state = form()->checkBox_mute->isChecked();
     sysSetValue.High_sampling_rate_mute = state;
     emit update_Mute(state);
 }

@@ -3,8 +3,11 @@
 // The settings window: edits the settings record field by field, shows the
 // device's model and versions, and owns the update check and its window.
 
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class CHECKUPDATA;
 class QCheckBox;
@@ -45,8 +48,10 @@ struct SystemSettingUi
     QFrame* verticalRule = nullptr;
     QFrame* horizontalRule = nullptr;
 
-    // Builds every control with its place, style and Chinese default text,
-    // then binds the on_<object>_<signal> slots by name.
+    // The window's name and size.
+    static void setupWindow(QWidget* window);
+    // Styles the window and builds every control with its place, style and
+    // Chinese default text, then binds the on_<object>_<signal> slots by name.
     void setupUi(QWidget* window);
 };
 
@@ -63,13 +68,16 @@ public:
     // -1 when the text is not JSON (after the box), else 0.
     int parse_UpdateJSON(QString str);
 
-    SystemSettingUi* ui;
+    // The form, built when the window is first shown or a control is first
+    // asked for: hidden at start, the window costs the start nothing more.
+    // Built late, it shows what it would show had it been built at once.
+    SystemSettingUi* form();
 
-    QCheckBox* muteCheckBox() const;
-    QComboBox* languageBox() const;
-    QLabel* modelLabel() const;
-    QLabel* softwareLabel() const;
-    QLabel* hardwareLabel() const;
+    QCheckBox* muteCheckBox();
+    QComboBox* languageBox();
+    QLabel* modelLabel();
+    QLabel* softwareLabel();
+    QLabel* hardwareLabel();
     CHECKUPDATA* updateWindow() const { return m_checkUpdate; }
     QString runningVersion() const { return m_runningVersion; }
 
@@ -97,11 +105,58 @@ public slots:
     void on_pushButton_net_clicked();
     void on_pushButton_Reset_clicked();
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The texts one refresh leaves: the language of the fixed texts (-1 the
+    // form's own) and the device and version lines.
+    struct Texts
+    {
+        int fixedLanguage = -1;
+        QString model, software, hardware, version, followPre, followEnable;
+        bool operator==(const Texts&) const = default;
+    };
+
+    // What a mute state the device reports (-1 none, 0 off, 1 on, any other
+    // value no news) does to the mute box: shows or hides it, checks it or
+    // not (nothing where unset) and enables it.
+    struct MuteChange
+    {
+        std::optional<bool> shown;
+        std::optional<bool> checked;
+        bool enabled = true;
+    };
+    static MuteChange muteChange(int state);
+    void applyMuteChange(const MuteChange& change);
+
     void sendManifestRequest();
+    void applyFixedTexts(int language);
+    void applyTexts(const Texts& texts);
+    void buildForm();
+
+    SystemSettingUi* ui = nullptr;
+
+    // Until the form is built: the settings it starts from, every distinct
+    // set of texts a refresh left (each widened the controls to its texts;
+    // the last is what shows) and what the mute box and the language box
+    // were told since.
+    struct Pending
+    {
+        bool autoRun = false;
+        bool filteredAlignment = false;
+        int language = 0;
+        QString folder;
+        bool followPre = false;
+        bool closeExits = false;
+        QList<Texts> texts;
+        MuteChange mute;
+        std::optional<bool> languageEnabled;
+        bool languageEverDisabled = false;
+    } m_pending;
+    int m_fixedLanguage = -1;
 
     QNetworkAccessManager* m_manager = nullptr;
     CHECKUPDATA* m_checkUpdate = nullptr;

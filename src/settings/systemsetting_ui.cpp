@@ -38,11 +38,15 @@ QFrame* rule(QWidget* parent, const char* name, const QRect& place)
 
 } // namespace
 
+void SystemSettingUi::setupWindow(QWidget* window)
+{
+    window->setObjectName(QStringLiteral("SystemSetting"));
+    window->setFixedSize(710, 430);
+}
+
 void SystemSettingUi::setupUi(QWidget* window)
 {
     const SettingsTexts& t = settingsTexts(0);
-    window->setObjectName(QStringLiteral("SystemSetting"));
-    window->setFixedSize(710, 430);
     window->setStyleSheet(QLatin1String(SettingsSheet::window));
 
     verticalRule = rule(window, "line", QRect(370, 12, 2, 344));
