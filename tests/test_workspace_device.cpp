@@ -81,7 +81,13 @@ protected:
     }
 
 private:
-    void watch(QWidget* w) { w->installEventFilter(this); }
+    // Polished, as once shown, a control answers every sheet set with a
+    // style change; a hidden row's controls are polished when first shown.
+    void watch(QWidget* w)
+    {
+        w->ensurePolished();
+        w->installEventFilter(this);
+    }
     QStringList m_names;
 };
 

@@ -1,6 +1,7 @@
 #include "app/mainwindow_ui.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QGridLayout>
@@ -121,6 +122,17 @@ T* make(QWidget* parent, const char* name, QSize min, QSize max, int font = 0,
 }
 
 const QSize kNone(-1, -1);
+
+// Hides a widget not polished yet and leaves its polish, and its children's,
+// to its first showing: every widget asks to be polished once the event loop
+// runs, shown or not.
+void leavePolishToShow(QWidget* w)
+{
+    w->hide();
+    QCoreApplication::removePostedEvents(w, QEvent::PolishRequest);
+    for (QWidget* child : w->findChildren<QWidget*>())
+        QCoreApplication::removePostedEvents(child, QEvent::PolishRequest);
+}
 
 CustomPushButton* imageButton(
     QWidget* parent, const char* name, QSize min, QSize max, const char* sheet)
@@ -279,16 +291,20 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
     verticalLayout_2 = new QVBoxLayout();
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     verticalLayout_2->setSpacing(0);
+    verticalLayout->addLayout(verticalLayout_2);
+    verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    verticalLayout->addItem(verticalSpacer);
+    // Measuring the column polishes all it holds, hidden or not; the rows
+    // from band 3 on and the add box join it once it is polished, so a row
+    // built hidden is polished when first shown (the window's own polish
+    // stops at the polished column).
+    scrollArea->setWidget(scrollAreaWidgetContents);
     for (int i = 2; i < int(kBandRows.size()); ++i)
         setupBandRow(i);
     for (const BandRowDescriptor& row : kBandRows)
         if (row.band > shownBands)
-            row.groupBox.of(*this)->hide();
+            leavePolishToShow(row.groupBox.of(*this));
     setupAddBox();
-    verticalLayout->addLayout(verticalLayout_2);
-    verticalSpacer = new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
-    verticalLayout->addItem(verticalSpacer);
-    scrollArea->setWidget(scrollAreaWidgetContents);
 
     gridLayout->addWidget(splitter, 0, 1, 2, 1);
     MainWindow->setCentralWidget(centralwidget);
