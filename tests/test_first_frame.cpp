@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -232,6 +233,40 @@ private slots:
         QVERIFY(testsupport::deliverPostedEvents());
         const QString why = mismatch(shownOverBlack(shown), name);
         QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
+    // A row first shown by the add button, polished only then, draws as the
+    // row of the same kind shown from the start; only its number differs.
+    void rowShownLaterDrawsAsOneShownAtStart()
+    {
+        QVERIFY(startWindow(1, false));
+        const MainWindowInternals in = internals(*w);
+        const auto& rows = bandRowDescriptors();
+        QGroupBox* early = rows[1].groupBox.of(*in.ui);
+        QGroupBox* later = rows[3].groupBox.of(*in.ui);
+        QVERIFY(early->isVisible());
+        QVERIFY(!later->isVisible());
+        for (int i = 0; i < 2; ++i)
+            QTest::mouseClick(in.ui->PButton_AddEQ, Qt::LeftButton);
+        QVERIFY(later->isVisible());
+        QVERIFY(testsupport::deliverPostedEvents());
+
+        const auto withoutNumber = [&in](const BandRowDescriptor& row) {
+            QImage image = row.groupBox.of(*in.ui)->grab().toImage();
+            QPainter(&image).fillRect(row.rowLabel.of(*in.ui)->geometry(), Qt::magenta);
+            return image;
+        };
+        const QImage a = withoutNumber(rows[1]);
+        const QImage b = withoutNumber(rows[3]);
+        QCOMPARE(b.size(), a.size());
+        const Difference d = differenceOf(a, b);
+        QVERIFY2(d.pixels == 0,
+            qPrintable(QString("%1 pixels differ in %2,%3 %4x%5")
+                           .arg(d.pixels)
+                           .arg(d.area.x())
+                           .arg(d.area.y())
+                           .arg(d.area.width())
+                           .arg(d.area.height())));
     }
 
     // The comparison sees a change of one pixel's width: one caption moved
