@@ -19,26 +19,30 @@ namespace single_instance {
 
 namespace {
 
-// Connects `client` to the server on `name` and returns the process behind
-// it, by a handle taken at once, where that is another copy of this program
-// run by this user; no process, with `client` closed, where nothing answers
-// or something else listens there (another user's server, a program of this
-// user's own), which is never sent anything. A copy that is stopped still
-// connects: the system queues the connection and names its listener.
-Process connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
+// Connects `client` to the server on `name`; the process behind it, or no
+// process (-1) where nothing answers.
+Peer connectTo(QLocalSocket& client, const QString& name, int waitMs)
 {
     client.abort();
     client.connectToServer(name, QIODevice::ReadWrite);
     if (!client.waitForConnected(std::max(waitMs, 1)))
         return {};
-    const Peer peer = peerOf(client);
-    if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()) {
-        const Process copy = Process::named(peer.pid);
-        if (copy.runsThisProgram())
-            return copy;
-    }
+    return peerOf(client);
+}
+
+// Connects `client` to a listener of this user on `name` that runs beyond
+// this process's sight: outside its pid namespace, where the system gives
+// its number as 0. Nothing of it can be read here; that it listens on the
+// folder's name in this user's private folder, while the kernel holds the
+// folder's lock for a process this start cannot see either, is what tells
+// of the copy. False, with `client` closed, where no such listener answers.
+bool connectToUnseen(QLocalSocket& client, const QString& name)
+{
+    const Peer peer = connectTo(client, name, kWaitMs);
+    if (peer.uid == qint64(::geteuid()) && peer.pid == 0)
+        return true;
     client.abort();
-    return {};
+    return false;
 }
 
 void sayExit(QLocalSocket& client, int waitMs)
@@ -70,6 +74,21 @@ bool askHolderToQuit(
     qDebug() << "asked the copy running from" << folder
              << "to quit by its system quit request: no socket reaches it";
     return true;
+}
+
+// "exit" to a holder the kernel does not name here, where a socket reaches
+// it; no signal can reach a process this start cannot name.
+bool askUnseenHolderToQuit(QLocalSocket& client, const QStringList& names, const QString& folder)
+{
+    for (const QString& name : names) {
+        if (connectToUnseen(client, name)) {
+            sayExit(client, kWaitMs);
+            qDebug() << "asked the copy running from" << folder
+                     << "outside this start's pid namespace to quit";
+            return true;
+        }
+    }
+    return false;
 }
 
 // Every copy still listening on `names` other than those `asked` already
@@ -107,6 +126,18 @@ Takeover endListeningCopies(QLocalSocket& client, const QStringList& names, QLis
 
 } // namespace
 
+Process connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
+{
+    const Peer peer = connectTo(client, name, waitMs);
+    if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()) {
+        const Process copy = Process::named(peer.pid);
+        if (copy.runsThisProgram())
+            return copy;
+    }
+    client.abort();
+    return {};
+}
+
 Peer peerOf(const QLocalSocket& socket)
 {
     Peer peer;
@@ -135,23 +166,25 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
     Process holder;
     bool holderAsked = false;
     QDeadlineTimer deadline(waitMs);
+    // When a holder the kernel does not name is next looked for on the
+    // sockets: it listens only once its window is up.
+    QDeadlineTimer nextUnseenAsk(0);
     for (;;) {
         const FolderLock::Look look = lock.tryLock();
         switch (look.state) {
         case FolderLock::State::Taken: {
             if (look.standIn)
                 qDebug() << "no lock can be taken in" << folder
-                         << "; this user's copies take turns at a lock beside its socket";
+                         << "; this user's copies take turns at" << lock.standInFileName();
             const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
             if (after != Takeover::Ready)
                 lock.unlock();
             return after == Takeover::Ready && look.standIn ? Takeover::ReadyWithoutLock : after;
         }
-        case FolderLock::State::NoLock: {
-            qDebug() << "no lock can be taken in" << folder << "; only its sockets tell of copies";
-            const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
-            return after == Takeover::Ready ? Takeover::ReadyWithoutLock : after;
-        }
+        case FolderLock::State::NoLock:
+            qDebug() << "no lock can be taken for" << folder
+                     << "; this copy does not run unguarded";
+            return Takeover::NoLock;
         case FolderLock::State::OtherUsersFile:
             qDebug() << "the lock file" << lock.fileName() << "belongs to another user";
             return Takeover::OtherUsersLock;
@@ -164,7 +197,11 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             deadline.setRemainingTime(waitMs);
         }
         // A holder that /proc hides from this user is another user's.
-        if (holder.isValid() && (look.hidden || look.user != ::geteuid())) {
+        if (look.hidden) {
+            qDebug() << "a process the system hides holds" << folder;
+            return Takeover::HiddenHolder;
+        }
+        if (holder.isValid() && look.user != ::geteuid()) {
             qDebug() << "the copy running from" << folder << "belongs to another user";
             return Takeover::OtherUsersLock;
         }
@@ -176,6 +213,10 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             holderAsked = askHolderToQuit(client, names, holder, folder);
             if (holderAsked)
                 asked << holder;
+        }
+        if (!holder.isValid() && !holderAsked && nextUnseenAsk.hasExpired()) {
+            holderAsked = askUnseenHolderToQuit(client, names, folder);
+            nextUnseenAsk.setRemainingTime(1000);
         }
         if (deadline.hasExpired()) {
             if (holderAsked) {
