@@ -78,6 +78,8 @@ public:
     // The folder's lock file, and the one that stands in for it.
     const QString& fileName() const { return m_file.path; }
     const QString& standInFileName() const { return m_standIn.path; }
+    // The one of them the last look's answer is about.
+    const QString& lookedAt() const { return m_look.standIn ? m_standIn.path : m_file.path; }
 
 private:
     struct File

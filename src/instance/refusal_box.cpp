@@ -92,8 +92,7 @@ void showFolderInUse(Takeover why, const FolderLock& lock)
         = ::getpwuid_r(look.user, &entry, buffer, sizeof buffer, &found) == 0 && found
         ? QString::fromLocal8Bit(found->pw_name)
         : QString::number(look.user);
-    showRefusal(
-        folderInUseText(why, look.standIn ? lock.standInFileName() : lock.fileName(), name));
+    showRefusal(folderInUseText(why, lock.lookedAt(), name));
 }
 
 } // namespace single_instance

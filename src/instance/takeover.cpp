@@ -186,7 +186,7 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
                      << "; this copy does not run unguarded";
             return Takeover::NoLock;
         case FolderLock::State::OtherUsersFile:
-            qDebug() << "the lock file" << lock.fileName() << "belongs to another user";
+            qDebug() << "the lock file" << lock.lookedAt() << "belongs to another user";
             return Takeover::OtherUsersLock;
         case FolderLock::State::Held:
             break;
