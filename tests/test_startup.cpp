@@ -1143,7 +1143,7 @@ private slots:
         // Continued, the old copy still takes the one "exit" and quits.
         QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
         QVERIFY_ENDS_CLEANLY(*old);
-        QVERIFY(log(*old).contains(takenLine("exit")));
+        QVERIFY2(log(*old).contains(takenLine("exit")), log(*old).right(2000).constData());
         if (holderChanges)
             return;
         auto next = start();

@@ -30,21 +30,6 @@ Peer connectTo(QLocalSocket& client, const QString& name, int waitMs)
     return peerOf(client);
 }
 
-// Connects `client` to a listener of this user on `name` that runs beyond
-// this process's sight: outside its pid namespace, where the system gives
-// its number as 0. Nothing of it can be read here; that it listens on the
-// folder's name in this user's private folder, while the kernel holds the
-// folder's lock for a process this start cannot see either, is what tells
-// of the copy. False, with `client` closed, where no such listener answers.
-bool connectToUnseen(QLocalSocket& client, const QString& name)
-{
-    const Peer peer = connectTo(client, name, kWaitMs);
-    if (peer.uid == qint64(::geteuid()) && peer.pid == 0)
-        return true;
-    client.abort();
-    return false;
-}
-
 void sayExit(QLocalSocket& client, int waitMs)
 {
     client.write("exit");
@@ -76,17 +61,28 @@ bool askHolderToQuit(
     return true;
 }
 
-// "exit" to a holder the kernel does not name here, where a socket reaches
-// it; no signal can reach a process this start cannot name.
-bool askUnseenHolderToQuit(QLocalSocket& client, const QStringList& names, const QString& folder)
+// "exit" to a holder the kernel does not name here, through the first of
+// `names` where a listener of this user answers that runs beyond this
+// process's sight too: outside its pid namespace, where the system gives its
+// number as 0. Nothing of it can be read here; that it listens on the
+// folder's name in this user's private folder while the kernel holds the
+// lock for a process this start cannot see is what tells of the copy. No
+// signal can reach a process this start cannot name. A name where a process
+// this start sees answers is dropped from `names`: no other listens there,
+// and a copy that is stopped is not sent a connection each time it is
+// looked at.
+bool askUnseenHolderToQuit(QLocalSocket& client, QStringList& names, const QString& folder)
 {
-    for (const QString& name : names) {
-        if (connectToUnseen(client, name)) {
+    for (auto name = names.begin(); name != names.end();) {
+        const Peer peer = connectTo(client, *name, kWaitMs);
+        if (peer.uid == qint64(::geteuid()) && peer.pid == 0) {
             sayExit(client, kWaitMs);
             qDebug() << "asked the copy running from" << folder
                      << "outside this start's pid namespace to quit";
             return true;
         }
+        client.abort();
+        name = peer.pid > 0 ? names.erase(name) : name + 1;
     }
     return false;
 }
@@ -167,8 +163,9 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
     bool holderAsked = false;
     QDeadlineTimer deadline(waitMs);
     // When a holder the kernel does not name is next looked for on the
-    // sockets: it listens only once its window is up.
+    // sockets (it listens only once its window is up), and where.
     QDeadlineTimer nextUnseenAsk(0);
+    QStringList unseenNames = names;
     for (;;) {
         const FolderLock::Look look = lock.tryLock();
         switch (look.state) {
@@ -195,6 +192,7 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             holder = look.holder;
             holderAsked = false;
             deadline.setRemainingTime(waitMs);
+            unseenNames = names;
         }
         // A holder that /proc hides from this user is another user's.
         if (look.hidden) {
@@ -215,7 +213,7 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
                 asked << holder;
         }
         if (!holder.isValid() && !holderAsked && nextUnseenAsk.hasExpired()) {
-            holderAsked = askUnseenHolderToQuit(client, names, folder);
+            holderAsked = askUnseenHolderToQuit(client, unseenNames, folder);
             nextUnseenAsk.setRemainingTime(1000);
         }
         if (deadline.hasExpired()) {
