@@ -227,6 +227,8 @@ private slots:
             single_instance::folderInUseText(Takeover::StillClosing, lock, "root"),
             single_instance::folderInUseText(Takeover::NotAsked, lock, "root"),
             single_instance::folderInUseText(Takeover::OtherUsersLock, lock, "root"),
+            single_instance::folderInUseText(Takeover::HiddenHolder, lock),
+            single_instance::noLockText(lock, "/tmp/q/a.lock"),
             single_instance::folderNameText("/a/q"),
         };
     }

@@ -284,9 +284,10 @@ constexpr uid_t kNobody = 65534;
 
 // Where a program runs: in the mount namespace of a PrivateTmp, as another
 // user, under a host name of its own (a namespace where the name was
-// changed), from another working folder, or under a parent that never reaps
-// it (once it ends, it stays a zombie until its parent is killed); the
-// defaults are this test's own.
+// changed), from another working folder, under a parent that never reaps
+// it (once it ends, it stays a zombie until its parent is killed), or as the
+// first process of a pid namespace of its own with its own /proc (under
+// unshare, which ends as it ends); the defaults are this test's own.
 struct Session
 {
     int mountNamespace = -1;
@@ -294,6 +295,7 @@ struct Session
     QByteArray hostName {};
     QString workingFolder {};
     bool unreaped = false;
+    bool pidNamespace = false;
 };
 
 // A listener on a socket path that is no copy of any folder: a child of this
@@ -345,6 +347,7 @@ public:
             ::close(m_report);
     }
     bool isListening() const { return m_listening; }
+    qint64 pid() const { return m_child; }
     // All it has told so far, waiting up to `waitMs` for something new.
     QByteArray heard(int waitMs = 0)
     {
@@ -502,9 +505,32 @@ class TestStartup : public QObject
                     ::_exit(126);
             }
         });
-        p->start(copy, {});
+        if (session.pidNamespace) {
+            // unshare runs it in a child and ends as it ends, with its code;
+            // the preloaded libraries are the program's alone.
+            env.remove("LD_PRELOAD");
+            p->setProcessEnvironment(env);
+            p->start("unshare",
+                { "--pid", "--fork", "--mount-proc", "--kill-child", "env",
+                    "LD_PRELOAD=" + preload.join(' ').trimmed(), copy });
+        } else {
+            p->start(copy, {});
+        }
         p->waitForStarted(kDeadline);
         p->setProperty("pid", p->processId());
+        // The program is the child of the process started.
+        QDeadlineTimer deadline(kDeadline);
+        while (session.pidNamespace && p->property("pid") == p->processId()
+            && p->state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(p->processId()));
+            const qint64 program = children.open(QIODevice::ReadOnly)
+                ? children.readAll().trimmed().toLongLong()
+                : 0;
+            if (program > 0)
+                p->setProperty("pid", program);
+            else
+                QTest::qWait(10);
+        }
         return p;
     }
 
@@ -523,14 +549,14 @@ class TestStartup : public QObject
     // The copy of `dir` run as user nobody in the namespace of `tmp`. Its
     // home and TMPDIR are nobody's, in `dir`; its runtime folder lies in the
     // namespace's /tmp, a path short enough for a socket's name.
-    QProcess* startAsNobody(const PrivateTmp& tmp)
+    QProcess* startAsNobody(const PrivateTmp& tmp, const QStringList& unset = {})
     {
         QProcessEnvironment env;
         for (const char* variable : { "HOME", "TMPDIR" })
             env.insert(variable, nobodysFolder(dir->filePath(variable)));
         nobodysFolder(tmp.tmp() + "/run");
         env.insert("XDG_RUNTIME_DIR", "/tmp/run");
-        return start(env, {}, {}, { tmp.mountNamespace(), kNobody });
+        return start(env, {}, unset, { tmp.mountNamespace(), kNobody });
     }
     // `path` made a folder of nobody's, mode 0700.
     static QString nobodysFolder(const QString& path)
@@ -573,7 +599,7 @@ class TestStartup : public QObject
         probe.connectToServer(name);
         if (!probe.waitForConnected(500))
             return false;
-        const bool itself = single_instance::peerOf(probe).pid == p.processId();
+        const bool itself = single_instance::peerOf(probe).pid == p.property("pid").toLongLong();
         probe.write("probe");
         probe.waitForBytesWritten(testsupport::kDeadlineMs);
         probe.abort();
@@ -632,21 +658,24 @@ class TestStartup : public QObject
 
     // A copy whose session sees the runtime folder as `kind`: "set" (a login
     // session's, as this test's), "unset" (cron, env -i) or "missing" (naming
-    // a folder that does not exist).
+    // a folder that does not exist); or "inside": set, in a pid namespace of
+    // its own with its own /proc (a container sharing the folders).
     QProcess* startWithRuntime(const QString& kind)
     {
         QProcessEnvironment extra;
         // In a folder that is there, where a missing folder could be made.
         if (kind == "missing")
             extra.insert("XDG_RUNTIME_DIR", missingRuntimeFolder());
-        return start(
-            extra, {}, kind == "unset" ? QStringList { "XDG_RUNTIME_DIR" } : QStringList());
+        Session session;
+        session.pidNamespace = kind == "inside";
+        return start(extra, {}, kind == "unset" ? QStringList { "XDG_RUNTIME_DIR" } : QStringList(),
+            session);
     }
     QString missingRuntimeFolder() const { return dir->filePath("no-such-folder"); }
     // The name such a copy listens on first.
     QString nameSeenWith(const QString& kind) const
     {
-        if (kind == "set")
+        if (kind == "set" || kind == "inside")
             return name();
         const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
         qunsetenv("XDG_RUNTIME_DIR");
@@ -768,6 +797,44 @@ class TestStartup : public QObject
             ::waitpid(child, nullptr, 0);
         }
         return -1;
+    }
+
+    // A reader: a process (run as `user` where one is given) that holds a
+    // shared lock on the file at `path`, as anyone who may open the file can.
+    // -1 where it could not be made.
+    static pid_t holdLockShared(const QString& path, uid_t user = uid_t(-1))
+    {
+        const QByteArray file = QFile::encodeName(path);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0)
+            return -1;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (user != uid_t(-1)
+                && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+                ::_exit(2);
+            const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || ::flock(fd, LOCK_SH | LOCK_NB) != 0)
+                ::_exit(3);
+            (void)!::write(ready[1], "L", 1);
+            for (;;)
+                ::pause();
+        }
+        ::close(ready[1]);
+        char c = 0;
+        const bool locked = child > 0 && ::read(ready[0], &c, 1) == 1;
+        ::close(ready[0]);
+        if (locked)
+            return child;
+        if (child > 0)
+            ::waitpid(child, nullptr, 0);
+        return -1;
+    }
+    static void endProcess(pid_t& child)
+    {
+        if (child > 0 && ::kill(child, SIGKILL) == 0)
+            ::waitpid(child, nullptr, 0);
+        child = 0;
     }
 
     static bool isWaiting(const QProcess& p)
@@ -918,30 +985,54 @@ private slots:
     // every copy before it quits through its quit path or, where it never
     // got the folder, yields; none shows a box. Where the folder takes no
     // lock (a folder with a file in it lies at its path), the starts take
-    // turns at the lock that stands in for it, as they would at the folder's.
+    // turns at the lock that stands in for it, as they would at the folder's:
+    // one lock for every session of the user, so also where another user
+    // runs the copies in a folder they may not write to, started alternately
+    // from a session with a runtime folder and from one without (a cron job).
     void quickStartsLeaveTheNewest_data()
     {
         QTest::addColumn<int>("starts");
         QTest::addColumn<int>("apartMs");
-        QTest::addColumn<bool>("lock");
-        QTest::newRow("four, 0.3 s apart") << 4 << 300 << true;
-        QTest::newRow("six, 0.2 s apart") << 6 << 200 << true;
-        QTest::newRow("six, 0.2 s apart, where the folder takes no lock") << 6 << 200 << false;
+        QTest::addColumn<QString>("where");
+        QTest::newRow("four, 0.3 s apart") << 4 << 300 << "";
+        QTest::newRow("six, 0.2 s apart") << 6 << 200 << "";
+        QTest::newRow("six, 0.2 s apart, where the folder takes no lock") << 6 << 200 << "no lock";
+        QTest::newRow("six, 0.2 s apart, in a read-only folder, from two kinds of session")
+            << 6 << 200 << "read-only";
     }
     void quickStartsLeaveTheNewest()
     {
         QFETCH(int, starts);
         QFETCH(int, apartMs);
-        QFETCH(bool, lock);
-        if (!lock)
+        QFETCH(QString, where);
+        if (where == "no lock")
             QVERIFY(QDir().mkpath(dir->filePath(single_instance::kLockFileName) + "/inside"));
-        auto running = start();
-        QVERIFY2(waitServing(*running, name()), log(*running).right(2000).constData());
+        std::unique_ptr<PrivateTmp> tmp;
+        // The name every copy listens on, whatever its session.
+        QString common = name();
+        if (where == "read-only") {
+            if (::geteuid() != 0)
+                QSKIP("only root can run copies as another user, in a /tmp of the test's own");
+            tmp = std::make_unique<PrivateTmp>(foldersOfThisRun());
+            if (!tmp->isValid())
+                QSKIP("no mount namespace with a /tmp of its own can be made here");
+            QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(boxLogs->path()).constData(), 0777), 0);
+            common = tmp->tmp() + QStringLiteral("/QuorvelVesk-%1/").arg(kNobody)
+                + QFileInfo(name()).fileName();
+        }
+        const auto launch = [&](int i) {
+            return tmp
+                ? startAsNobody(*tmp, i % 2 ? QStringList { "XDG_RUNTIME_DIR" } : QStringList())
+                : start();
+        };
+        auto running = launch(0);
+        QVERIFY2(waitServing(*running, common), log(*running).right(2000).constData());
 
         std::vector<QProcess*> copies { running };
-        for (int i = 0; i < starts; ++i) {
+        for (int i = 1; i <= starts; ++i) {
             QTest::qWait(apartMs); // the spacing of the starts, not a wait for anything
-            copies.push_back(start());
+            copies.push_back(launch(i));
         }
         QProcess* newest = copies.back();
         for (QProcess* older : copies) {
@@ -960,14 +1051,14 @@ private slots:
                     log(*older).right(2000).constData());
         }
         // The name is the newest copy's.
-        QVERIFY2(waitServing(*newest, name()), log(*newest).right(2000).constData());
+        QVERIFY2(waitServing(*newest, common), log(*newest).right(2000).constData());
         QLocalSocket client;
-        client.connectToServer(name());
+        client.connectToServer(common);
         QVERIFY(client.waitForConnected(testsupport::kDeadlineMs));
         QCOMPARE(single_instance::peerOf(client).pid, newest->processId());
         client.abort();
         QVERIFY(!keptOut(*newest));
-        QVERIFY(send("exit", name()));
+        QVERIFY(send("exit", common));
         QVERIFY_ENDS_CLEANLY(*newest);
     }
 
@@ -1049,7 +1140,7 @@ private slots:
         // Continued, the old copy still takes the one "exit" and quits.
         QCOMPARE(::kill(pid_t(old->processId()), SIGCONT), 0);
         QVERIFY_ENDS_CLEANLY(*old);
-        QVERIFY(log(*old).contains(takenLine("exit")));
+        QVERIFY2(log(*old).contains(takenLine("exit")), log(*old).right(2000).constData());
         if (holderChanges)
             return;
         auto next = start();
@@ -1226,6 +1317,11 @@ private slots:
     // Copies of one folder reach each other whatever runtime folder their
     // sessions see: each start ends the copy before it, and no box shows.
     // The two chains start copies in every order of two different sessions.
+    // A start in a pid namespace of its own sees neither the holder of the
+    // lock nor the process behind a socket of a copy outside it: it still
+    // reaches that copy through the socket, asks it by "exit" and waits for
+    // it through the lock. To a start outside, a copy inside is a process
+    // like any other.
     void copiesWhateverTheRuntimeFolder_data()
     {
         QTest::addColumn<QStringList>("sessions");
@@ -1233,10 +1329,14 @@ private slots:
             << QStringList { "set", "unset", "missing", "set" };
         QTest::newRow("set, missing, unset, set")
             << QStringList { "set", "missing", "unset", "set" };
+        QTest::newRow("set, in a pid namespace of its own, set")
+            << QStringList { "set", "inside", "set" };
     }
     void copiesWhateverTheRuntimeFolder()
     {
         QFETCH(QStringList, sessions);
+        if (sessions.contains("inside") && ::geteuid() != 0)
+            QSKIP("only root can make a pid namespace with a /proc of its own");
         QProcess* older = startWithRuntime(sessions.first());
         QVERIFY2(waitServing(*older, nameSeenWith(sessions.first())),
             log(*older).right(2000).constData());
@@ -1251,7 +1351,7 @@ private slots:
             QLocalSocket client;
             client.connectToServer(nameSeenWith(session));
             QVERIFY(client.waitForConnected(kDeadline));
-            QCOMPARE(single_instance::peerOf(client).pid, newer->processId());
+            QCOMPARE(single_instance::peerOf(client).pid, newer->property("pid").toLongLong());
             client.abort();
             QCOMPARE(shownBoxes(*older), QStringList());
             QCOMPARE(shownBoxes(*newer), QStringList());
@@ -1338,8 +1438,11 @@ private slots:
     // host name or the path the start sees. Anything that is no file (a pipe,
     // which a plain read would wait on for ever, a link, a folder) is
     // removed; where it cannot be (a folder with a file in it), the start goes
-    // on without the lock. Either way the new window is up well within the
-    // wait a holder gets, one copy runs after, and no box shows.
+    // on without the lock. A process that holds only a shared lock on the
+    // file (a reader, of this user or of another where earlier versions left
+    // it readable to all) is no copy: the file is made anew. Either way the
+    // new window is up well within the wait a holder gets, one copy runs
+    // after, no box shows, and the lock file is this user's alone.
     void whatLiesAtTheLockPath_data()
     {
         QTest::addColumn<QString>("planted");
@@ -1354,6 +1457,8 @@ private slots:
         QTest::newRow("a live copy's, seen after a clock step") << "live, clock step";
         QTest::newRow("a live copy's, seen after a host rename") << "live, host rename";
         QTest::newRow("a live copy's, seen through another path") << "live, another path";
+        QTest::newRow("a file this user reads") << "read";
+        QTest::newRow("a file another user reads") << "read, another user";
     }
     void whatLiesAtTheLockPath()
     {
@@ -1379,6 +1484,19 @@ private slots:
             // Ahead of the running copy's clock by more than any slack.
             env.insert("LD_PRELOAD", STEPS_PRELOAD_PATH);
             env.insert("QV_CLOCK_STEP_SECONDS", "5");
+        }
+
+        pid_t reader = 0;
+        const auto endReader = qScopeGuard([&reader] { endProcess(reader); });
+        if (planted.startsWith("read")) {
+            const bool otherUser = planted.endsWith("another user");
+            if (otherUser && ::geteuid() != 0)
+                QSKIP("only root can lock a file as another user");
+            QVERIFY(QFile(lock).open(QIODevice::WriteOnly));
+            QCOMPARE(::chmod(native.constData(), 0644), 0);
+            QCOMPARE(::chmod(QFile::encodeName(dir->path()).constData(), 0755), 0);
+            reader = holdLockShared(lock, otherUser ? kNobody : uid_t(-1));
+            QVERIFY(reader > 0);
         }
 
         QProcess* old = nullptr;
@@ -1434,6 +1552,8 @@ private slots:
             QVERIFY(S_ISDIR(at.st_mode));
         } else {
             QVERIFY(S_ISREG(at.st_mode));
+            QCOMPARE(at.st_mode & 07777, mode_t(0600));
+            QCOMPARE(at.st_uid, ::geteuid());
             QCOMPARE(lockHolder(), p->processId());
         }
         QVERIFY(send("exit", name()));
@@ -1513,6 +1633,59 @@ private slots:
         QVERIFY(zombie.hasEnded());
         QVERIFY(send("exit", name()));
         QVERIFY_ENDS_CLEANLY(*p);
+    }
+
+    // Where neither the folder's lock nor the one that stands in for it can
+    // be had (something with contents at both paths; or, in a session
+    // without a runtime folder, another user made the folder under /tmp
+    // first), no start runs unguarded: each of a burst refuses at once with
+    // a box naming both paths, and writes nothing in the folder.
+    void noLockAnywhereRefuses_data()
+    {
+        QTest::addColumn<bool>("tmpTaken");
+        QTest::newRow("something in the way at both paths") << false;
+        QTest::newRow("another user took the folder under /tmp") << true;
+    }
+    void noLockAnywhereRefuses()
+    {
+        QFETCH(bool, tmpTaken);
+        const QString lock = dir->filePath(single_instance::kLockFileName);
+        const QString standIn = single_instance::standInLockFor(dir->path());
+        QVERIFY(!standIn.isEmpty());
+        QVERIFY(QDir().mkpath(lock + "/inside"));
+        std::unique_ptr<PrivateTmp> tmp;
+        Session session;
+        QStringList unset;
+        if (tmpTaken) {
+            if (::geteuid() != 0)
+                QSKIP("only root can make a folder for another user, in a /tmp of the test's own");
+            tmp = std::make_unique<PrivateTmp>(foldersOfThisRun());
+            if (!tmp->isValid())
+                QSKIP("no mount namespace with a /tmp of its own can be made here");
+            QVERIFY(tmp->takeTmpFolderAsNobody());
+            session.mountNamespace = tmp->mountNamespace();
+            unset << "XDG_RUNTIME_DIR";
+        } else {
+            QVERIFY(single_instance::makePrivateFolder(QFileInfo(standIn).path()));
+            QVERIFY(QDir().mkpath(standIn + "/inside"));
+        }
+        const auto removeStandIn = qScopeGuard([&] {
+            if (!tmpTaken)
+                QDir(standIn).removeRecursively();
+        });
+
+        std::vector<QProcess*> burst;
+        for (int i = 0; i < 5; ++i)
+            burst.push_back(start({}, {}, unset, session));
+        for (QProcess* p : burst) {
+            QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*p) || pastTheGuard(*p), kDeadline);
+            QVERIFY2(!pastTheGuard(*p), log(*p).right(2000).constData());
+            QCOMPARE(shownBoxes(*p), QStringList { single_instance::noLockText(lock, standIn) });
+        }
+        QCOMPARE(
+            QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList { "QuorvelVesk", single_instance::kLockFileName }));
+        QVERIFY(QFileInfo::exists(lock + "/inside"));
     }
 
     // Started from a folder whose name is no text (invalid UTF-8), the
@@ -1725,20 +1898,24 @@ private slots:
     }
 
     // A copy run as root in a folder of the user's left its lock file there,
-    // which the user may not write to. Where that copy was killed, the
-    // user's start takes the lock over (removing it needs only the folder);
-    // where it still runs, or the file cannot be read or removed, the box
-    // names the file and says whose it is. Either way at once: another
-    // user's copy cannot be asked. Where /proc hides other users' processes,
-    // the holder this user cannot see is another user's, and the box names
-    // the lock file's owner.
+    // which the user may not write to. Where that copy was killed and the
+    // file is readable (as earlier versions left it), the user's start takes
+    // the lock over (removing it needs only the folder) and makes a file of
+    // its own; where it still runs, or the file cannot be read (as a copy
+    // makes it now) or removed, the box names the file and says whose it is.
+    // Either way at once: another user's copy cannot be asked. Where /proc
+    // hides other users' processes and root's copy holds the user's own
+    // file, the box says a process of another user that the system hides
+    // holds it, never that the user does.
     void anotherUsersLock_data()
     {
         QTest::addColumn<QString>("left");
         QTest::addColumn<bool>("takenOver");
-        QTest::newRow("by a copy killed") << "killed" << true;
+        QTest::newRow("readable, by a copy killed") << "killed, readable" << true;
         QTest::newRow("by a copy still running") << "running" << false;
         QTest::newRow("by a copy still running that /proc hides") << "running, hidden" << false;
+        QTest::newRow("the user's own file, held by a copy that /proc hides")
+            << "running, hidden, own file" << false;
         QTest::newRow("unreadable, by a copy killed") << "unreadable" << false;
         QTest::newRow("by a copy killed, in a folder that keeps others' files")
             << "sticky" << false;
@@ -1759,24 +1936,36 @@ private slots:
             QCOMPARE(::chown(folder.constData(), kNobody, kNobody), 0);
         QCOMPARE(::chmod(QFile::encodeName(boxLogs->path()).constData(), 0777), 0);
 
-        if (left.endsWith("hidden"))
+        if (left.contains("hidden"))
             QVERIFY(tmp.hideOthersProcesses());
+        const QString lock = dir->filePath(single_instance::kLockFileName);
+        const QByteArray native = QFile::encodeName(lock);
+        if (left.endsWith("own file")) {
+            QVERIFY(QFile(lock).open(QIODevice::WriteOnly));
+            QCOMPARE(::chown(native.constData(), kNobody, kNobody), 0);
+            QCOMPARE(::chmod(native.constData(), 0600), 0);
+        }
 
         QProcess* roots = start({}, {}, {}, { tmp.mountNamespace() });
         QVERIFY2(waitServing(*roots, name()), log(*roots).right(2000).constData());
-        const QString lock = dir->filePath(single_instance::kLockFileName);
         if (!left.startsWith("running")) {
             roots->kill();
             QVERIFY(roots->waitForFinished(kDeadline));
         }
         if (left == "unreadable")
-            QCOMPARE(::chmod(QFile::encodeName(lock).constData(), 0600), 0);
+            QCOMPARE(::chmod(native.constData(), 0600), 0);
+        else if (left.endsWith("readable"))
+            QCOMPARE(::chmod(native.constData(), 0644), 0);
 
         QProcess* users = startAsNobody(tmp);
         if (takenOver) {
             QVERIFY2(waitServing(*users, nobodysName(tmp)), log(*users).right(2000).constData());
             QCOMPARE(shownBoxes(*users), QStringList());
             QCOMPARE(lockHolder(), users->processId());
+            struct stat made;
+            QCOMPARE(::stat(native.constData(), &made), 0);
+            QCOMPARE(made.st_uid, kNobody);
+            QCOMPARE(made.st_mode & 07777, mode_t(0600));
             QVERIFY(send("exit", nobodysName(tmp)));
             QVERIFY_ENDS_CLEANLY(*users);
             return;
@@ -1784,8 +1973,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isWaiting(*users) || pastTheGuard(*users), kDeadline);
         QVERIFY2(keptOut(*users), log(*users).right(2000).constData());
         QCOMPARE(shownBoxes(*users),
-            QStringList { single_instance::folderInUseText(
-                single_instance::Takeover::OtherUsersLock, lock, "root") });
+            QStringList { left.endsWith("own file")
+                    ? single_instance::folderInUseText(
+                        single_instance::Takeover::HiddenHolder, lock)
+                    : single_instance::folderInUseText(
+                        single_instance::Takeover::OtherUsersLock, lock, "root") });
         QVERIFY(!log(*users).contains("asked the copy"));
         // At once: another user's copy cannot be asked, so there is nothing to
         // wait for.
@@ -1865,15 +2057,43 @@ private slots:
             client.state(), QLocalSocket::UnconnectedState, testsupport::kDeadlineMs);
     }
 
-    void nameIsTakenOverAndUserOnly()
+    // A name in use is taken over where no other copy of this program
+    // answers there (this process's own earlier server does, or nothing: the
+    // name is stale), and then only this user may connect. A name another
+    // copy still answers (a child of this test runs this test's program
+    // file) is never removed: that copy stays reachable there.
+    void aNameInUse_data()
     {
-        const QString name = "QuorvelVeskTest-takeover";
+        QTest::addColumn<QString>("answering");
+        QTest::newRow("this process's earlier server") << "own";
+        QTest::newRow("nothing") << "stale";
+        QTest::newRow("another copy") << "copy";
+    }
+    void aNameInUse()
+    {
+        QFETCH(QString, answering);
+        const QString name = dir->filePath("in-use");
         single_instance::Server older(nullptr);
-        QVERIFY(older.listen(name));
-        single_instance::Server newer(nullptr);
-        QVERIFY(newer.listen(name));
-        QVERIFY(answering(name));
+        std::unique_ptr<PlantedListener> copy;
+        if (answering == "own") {
+            QVERIFY(older.listen(name));
+        } else {
+            copy = std::make_unique<PlantedListener>(QFile::encodeName(name));
+            QVERIFY(copy->isListening());
+            if (answering == "stale")
+                copy.reset(); // its socket file stays
+        }
 
+        single_instance::Server newer(nullptr);
+        QCOMPARE(newer.listen(name), !copy);
+        QLocalSocket probe;
+        probe.connectToServer(name);
+        QVERIFY(probe.waitForConnected(testsupport::kDeadlineMs));
+        QCOMPARE(single_instance::peerOf(probe).pid,
+            copy ? copy->pid() : QCoreApplication::applicationPid());
+        probe.abort();
+        if (copy)
+            return;
         const QFileInfo socketFile(newer.server()->fullServerName());
         QVERIFY(socketFile.exists());
         QCOMPARE(socketFile.permissions() & (QFile::WriteGroup | QFile::WriteOther),
@@ -2085,6 +2305,7 @@ private slots:
             << "pipe, turn taken" << State::Held;
         QTest::newRow("a link to a file") << "link" << State::Taken;
         QTest::newRow("a folder with a file in it") << "full folder" << State::NoLock;
+        QTest::newRow("a file only a reader holds") << "read" << State::Taken;
     }
     void folderLockLooks()
     {
@@ -2123,6 +2344,10 @@ private slots:
             }
         } else if (planted == "full folder") {
             QVERIFY(QDir().mkpath(path + "/inside"));
+        } else if (planted == "read") {
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+            holder = holdLockShared(path);
+            QVERIFY(holder > 0);
         }
         struct stat before
         {
@@ -2139,13 +2364,18 @@ private slots:
         QCOMPARE(::lstat(native.constData(), &after), 0);
         if (state == State::Taken) {
             QVERIFY(S_ISREG(after.st_mode));
+            // This user's alone: whoever may open it may lock it.
+            QCOMPARE(after.st_mode & 07777, mode_t(0600));
             QVERIFY2(lockTakers(native).contains(QCoreApplication::applicationPid()),
                 "not held by this process");
+            // The reader keeps the file it holds; the lock is on another.
+            if (planted == "read")
+                QVERIFY(after.st_ino != before.st_ino);
         } else {
             QCOMPARE(after.st_ino, before.st_ino);
             QCOMPARE(after.st_mode, before.st_mode);
         }
-        if (holder > 0) {
+        if (state == State::Held && holder > 0) {
             QCOMPARE(look.holder.pid(), qint64(holder));
             QCOMPARE(look.user, ::geteuid());
         }

@@ -54,12 +54,10 @@ int main(int argc, char* argv[])
         return 0;
     if (!installApplicationFont())
         return 1;
-    if (takeover == single_instance::Takeover::StillClosing
-        || takeover == single_instance::Takeover::NotAsked
-        || takeover == single_instance::Takeover::OtherUsersLock) {
+    if (takeover != single_instance::Takeover::Ready
+        && takeover != single_instance::Takeover::ReadyWithoutLock) {
         qDebug() << "this copy does not start";
-        single_instance::showFolderInUse(
-            takeover, folderLock.fileName(), folderLock.lastLook().user);
+        single_instance::showFolderInUse(takeover, folderLock);
         return 1;
     }
 

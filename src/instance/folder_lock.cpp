@@ -1,5 +1,6 @@
 #include "instance/folder_lock.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+
+#include "instance/socket_folders.h"
 
 namespace single_instance {
 
@@ -52,10 +55,10 @@ QByteArray lockName(int fd)
     return hex(major) + ':' + hex(minor) + ':' + QByteArray::number(quint64(about.stx_ino));
 }
 
-// The process /proc/locks names as holding a flock on the file that `name`
-// spells; 0 where it lies beyond this process's sight (another pid
+// The process /proc/locks names as holding an exclusive flock on the file that
+// `name` spells; 0 where it lies beyond this process's sight (another pid
 // namespace), none where no process here holds one (another host may, on a
-// network folder).
+// network folder). A shared lock is no copy's, and its holder is never named.
 std::optional<qint64> flockTaker(const QByteArray& name)
 {
     QFile locks(QStringLiteral("/proc/locks"));
@@ -65,14 +68,15 @@ std::optional<qint64> flockTaker(const QByteArray& name)
         // "1: FLOCK  ADVISORY  WRITE 4711 fe:00:1234 0 EOF"; a process that
         // waits for a lock has "->" before the kind.
         const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 5 && fields.at(1) == "FLOCK" && fields.at(5) == name)
+        if (fields.size() > 5 && fields.at(1) == "FLOCK" && fields.at(3) == "WRITE"
+            && fields.at(5) == name)
             return fields.at(4).toLongLong();
     }
     return std::nullopt;
 }
 
 // A look that names no holder.
-FolderLock::Look lookAt(FolderLock::State state, uid_t user = 0)
+FolderLock::Look lookAt(FolderLock::State state, uid_t user = uid_t(-1))
 {
     FolderLock::Look look;
     look.state = state;
@@ -101,13 +105,17 @@ FolderLock::File::File(const QString& path)
 FolderLock::Look FolderLock::tryLock()
 {
     m_look = m_file.tryLock();
-    if (m_look.state == State::NoLock && !m_standIn.path.isEmpty()) {
-        Look standIn = m_standIn.tryLock();
-        if (standIn.state == State::Taken || standIn.state == State::Held) {
-            standIn.standIn = true;
-            m_look = standIn;
-        }
-    }
+    if (m_look.state != State::NoLock)
+        return m_look;
+    // Whatever the stand-in says is the answer: held by another user, say,
+    // it cannot be had any more than the folder's own. Its folder is checked
+    // first, as another user may have made it.
+    QString unusable;
+    if (!m_standIn.path.isEmpty() && makePrivateFolder(QFileInfo(m_standIn.path).path(), &unusable))
+        m_look = m_standIn.tryLock();
+    else if (!unusable.isEmpty())
+        qDebug().noquote() << "no lock can stand in for the folder's:" << unusable;
+    m_look.standIn = true;
     return m_look;
 }
 
@@ -137,9 +145,9 @@ std::optional<FolderLock::Look> FolderLock::File::lookOnce()
     if (exists && !S_ISREG(at.st_mode))
         return remove(at);
     // Neither a link nor a pipe put at the path since the look is followed
-    // or waited on.
+    // or waited on. Made for this user alone: whoever may open it may lock it.
     const int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
-    int opened = ::open(native.constData(), O_RDWR | O_CREAT | flags, 0644);
+    int opened = ::open(native.constData(), O_RDWR | O_CREAT | flags, 0600);
     const bool writable = opened >= 0;
     if (!writable && exists && (errno == EACCES || errno == EROFS))
         opened = ::open(native.constData(), O_RDONLY | flags);
@@ -154,20 +162,31 @@ std::optional<FolderLock::Look> FolderLock::File::lookOnce()
     struct stat file;
     if (::fstat(opened, &file) != 0 || !S_ISREG(file.st_mode))
         return std::nullopt;
-    // A file this user may not write to is only read-locked, which keeps
-    // holders off while it is removed.
-    if (::flock(opened, (writable ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK)
+    bool taken = false;
+    if (writable) {
+        taken = ::flock(opened, LOCK_EX | LOCK_NB) == 0;
+        if (!taken && errno != EWOULDBLOCK)
             return lookAt(State::NoLock); // a file system without locks
-        return holderOf(opened, file);
+    }
+    // Where the exclusive lock cannot be had, a shared one can only while no
+    // process holds that: then only readers are in the way, or none for a
+    // file this user may not write to. The shared lock keeps holders off
+    // while the file is removed, and a file of this user's alone takes its
+    // place; a reader decides nothing.
+    if (!taken && ::flock(opened, LOCK_SH | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            return lookAt(State::NoLock);
+        return holderOf(opened);
     }
     // A holder that let go since the file was opened may have removed it:
     // only the file at the path is the folder's lock.
     struct stat now;
     if (::lstat(native.constData(), &now) != 0 || !isSameFile(now, file))
         return std::nullopt;
-    if (!writable)
+    if (!taken)
         return remove(file);
+    if (file.st_uid == ::geteuid() && (file.st_mode & 07777) != 0600)
+        ::fchmod(opened, 0600);
     closeFile.dismiss();
     fd = opened;
     return lookAt(State::Taken);
@@ -177,8 +196,7 @@ std::optional<FolderLock::Look> FolderLock::File::lookOnce()
 // number; the handle counts once the kernel still names the number after it
 // was taken, so it is the holder's and not a process that was given the
 // number of a holder that has ended since.
-std::optional<FolderLock::Look> FolderLock::File::holderOf(
-    int file, const struct stat& opened) const
+std::optional<FolderLock::Look> FolderLock::File::holderOf(int file) const
 {
     const QByteArray name = lockName(file);
     const std::optional<qint64> pid = flockTaker(name);
@@ -195,8 +213,9 @@ std::optional<FolderLock::Look> FolderLock::File::holderOf(
     if (!user && holder.hasEnded())
         return std::nullopt;
     // /proc hides a process only from other users (hidepid): a holder it
-    // hides is another user's, and the file's owner is named for it.
-    Look held = lookAt(State::Held, user.value_or(opened.st_uid));
+    // hides is another user's, whose name this user cannot know; whose the
+    // file is says nothing of it.
+    Look held = lookAt(State::Held, user.value_or(uid_t(-1)));
     held.holder = holder;
     held.hidden = !user;
     return held;

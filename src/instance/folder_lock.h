@@ -4,7 +4,10 @@
 // files for as long as the process that took it keeps that file open. Whoever
 // holds it holds the folder, and the kernel names that process; what the
 // file holds, how old it is and the path it is reached by decide nothing.
-// Where the folder takes no lock, a lock of this user's own stands in for it.
+// Only an exclusive lock is a copy's: a process holding a shared one (a
+// reader, of any user) decides nothing. The lock file is this user's alone.
+// Where the folder takes no lock, a lock of this user's own stands in for it;
+// where neither can be had, there is no lock.
 
 #include <QByteArray>
 #include <QString>
@@ -27,16 +30,16 @@ public:
     enum class State {
         Taken, // this process holds the lock
         Held, // `holder` holds it (no process where the kernel cannot name it)
-        NoLock, // nothing can be locked here: a folder this user may not write to, say
+        NoLock, // neither the folder nor its stand-in can be locked
         OtherUsersFile, // `user`'s file, held by no one, that this user may not remove
     };
     struct Look
     {
         State state = State::NoLock;
         Process holder;
-        // The user the holder runs as or, where /proc hides the holder from
-        // this user, the lock file's owner; the owner of a file of another user.
-        uid_t user = 0;
+        // The user the holder runs as (none, -1, where /proc hides it); the
+        // owner of a file of another user.
+        uid_t user = uid_t(-1);
         // The holder runs but /proc hides it: it is no process of this user's.
         bool hidden = false;
         // The lock is the stand-in of a folder that takes none.
@@ -44,8 +47,9 @@ public:
     };
 
     // `path` is the lock file beside the program's files; `standIn`, where
-    // given, a lock file in a folder of this user's own that is locked where
-    // the folder takes no lock, so that this user's starts still take turns.
+    // given, a lock file in a private folder of this user's (made where
+    // missing) that is locked where the folder takes no lock, so that this
+    // user's starts still take turns.
     explicit FolderLock(const QString& path, const QString& standIn = QString());
     ~FolderLock()
     {
@@ -58,7 +62,9 @@ public:
     // One look at the path, taking the lock where no one holds it; it never
     // waits. Anything at the path that is no file is removed first, and so
     // is a file no one holds that this user may not write to (another
-    // user's), so that a lock file of this user's takes its place.
+    // user's) or that only readers hold, so that a lock file of this user's
+    // alone (mode 0600) takes its place; one of this user's with wider bits
+    // is narrowed to that.
     Look tryLock();
     // The last look's answer.
     const Look& lastLook() const { return m_look; }
@@ -69,8 +75,11 @@ public:
     // ends: the system lets go of it only then, after the last of the copy's
     // work, so no start takes the folder from a copy still finishing.
     void keepUntilExit() { m_kept = true; }
-    // The folder's lock file.
+    // The folder's lock file, and the one that stands in for it.
     const QString& fileName() const { return m_file.path; }
+    const QString& standInFileName() const { return m_standIn.path; }
+    // The one of them the last look's answer is about.
+    const QString& lookedAt() const { return m_look.standIn ? m_standIn.path : m_file.path; }
 
 private:
     struct File
@@ -79,7 +88,7 @@ private:
         bool isLocked() const { return fd >= 0; }
         Look tryLock();
         std::optional<Look> lookOnce();
-        std::optional<Look> holderOf(int file, const struct stat& opened) const;
+        std::optional<Look> holderOf(int file) const;
         std::optional<Look> remove(const struct stat& judged);
         void unlock();
 

@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "instance/process_facts.h"
+#include "instance/takeover.h"
+
 namespace single_instance {
 
 Server::Server(QWidget* window, QObject* parent)
@@ -17,6 +20,16 @@ Server::Server(QWidget* window, QObject* parent)
 
 bool Server::listen(const QString& name)
 {
+    // A name another copy still answers is left to it: listening there puts
+    // this server's socket in its place, and that copy would be beyond every
+    // later start's reach.
+    QLocalSocket probe;
+    if (connectToCopy(probe, name).isValid()) {
+        probe.abort();
+        qDebug() << "single-instance server not started on" << name
+                 << ": another copy answers there";
+        return false;
+    }
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(

@@ -25,9 +25,10 @@ class Server : public QObject
 public:
     explicit Server(QWidget* window, QObject* parent = nullptr);
 
-    // Listens on `name` too, removing a stale name once when it is in use.
-    // Only the user who runs the program may connect. False, with a debug
-    // line, where it cannot.
+    // Listens on `name` too, taking it over where it is in use, but never
+    // from another copy of this program that answers there. Only the user
+    // who runs the program may connect. False, with a debug line, where it
+    // cannot.
     bool listen(const QString& name);
     // The server on the first name.
     QLocalServer* server() const { return m_servers.value(0); }

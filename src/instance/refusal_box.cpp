@@ -19,6 +19,14 @@ QString folderInUseText(Takeover why, const QString& lockFile, const QString& ow
             "本程序不启动：本文件夹中的文件 %1 是其他用户（%2）的，无法使用。"
             "请其他用户关闭其运行的程序或删除文件后，重新启动本程序。")
             .arg(lockFile, owner);
+    if (why == Takeover::HiddenHolder)
+        return QStringLiteral(
+            "QuorvelVesk does not start: the lock file of this folder, %1, is held by a process "
+            "of another user that the system hides. Have that user close the copy they run from "
+            "this folder, then start the program again.\n\n"
+            "本程序不启动：本文件夹中的文件 %1 被其他用户的程序使用（系统不显示其进程）。"
+            "请其他用户关闭其运行的程序后，重新启动本程序。")
+            .arg(lockFile);
     if (why == Takeover::StillClosing)
         return QStringLiteral(
             "QuorvelVesk is running from this folder. It was asked to close and is still "
@@ -30,6 +38,18 @@ QString folderInUseText(Takeover why, const QString& lockFile, const QString& ow
         "user), then start the program again.\n\n"
         "本文件夹中已有程序在运行，未关闭。为不丢失配置，本程序不启动。"
         "请关闭已在运行的程序（或其他用户的程序）后重新启动。");
+}
+
+QString noLockText(const QString& lockFile, const QString& standIn)
+{
+    return QStringLiteral(
+        "QuorvelVesk does not start: it can lock neither %1 nor %2, so it cannot keep a second "
+        "copy from running from this folder on the same files. Remove what is in the way on "
+        "either path (ask the administrator where another user made it), or run the program "
+        "from a folder you may write to, then start it again.\n\n"
+        "本程序不启动：无法使用文件 %1 或 %2，无法确定本文件夹中是否有其他程序在运行。"
+        "为不丢失配置，本程序不启动。请删除其中的文件夹，或在其他文件夹中运行本程序。")
+        .arg(lockFile, standIn);
 }
 
 QString folderNameText(const QString& folder)
@@ -57,15 +77,21 @@ void showRefusal(const QString& text)
 
 void showFolderNameNotText(const QString& folder) { showRefusal(folderNameText(folder)); }
 
-void showFolderInUse(Takeover why, const QString& lockFile, uid_t owner)
+void showFolderInUse(Takeover why, const FolderLock& lock)
 {
+    if (why == Takeover::NoLock) {
+        showRefusal(noLockText(lock.fileName(), lock.standInFileName()));
+        return;
+    }
+    const FolderLock::Look& look = lock.lastLook();
     struct passwd entry;
     struct passwd* found = nullptr;
     char buffer[4096];
-    const QString name = ::getpwuid_r(owner, &entry, buffer, sizeof buffer, &found) == 0 && found
+    const QString name
+        = ::getpwuid_r(look.user, &entry, buffer, sizeof buffer, &found) == 0 && found
         ? QString::fromLocal8Bit(found->pw_name)
-        : QString::number(owner);
-    showRefusal(folderInUseText(why, lockFile, name));
+        : QString::number(look.user);
+    showRefusal(folderInUseText(why, lock.lookedAt(), name));
 }
 
 } // namespace single_instance

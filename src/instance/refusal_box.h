@@ -4,18 +4,21 @@
 
 #include <QString>
 
-#include <sys/types.h>
-
+#include "instance/folder_lock.h"
 #include "instance/takeover.h"
 
 namespace single_instance {
 
-// The box's text, in both languages; `why` is StillClosing, NotAsked or
-// OtherUsersLock, which names the lock file and the user that keeps it.
+// The box's text, in both languages; `why` is StillClosing, NotAsked,
+// HiddenHolder or OtherUsersLock, which names the lock file and the user that
+// keeps it.
 QString folderInUseText(
     Takeover why, const QString& lockFile = QString(), const QString& owner = QString());
-// The box for `why`, about the lock file at `lockFile` that `owner` keeps.
-void showFolderInUse(Takeover why, const QString& lockFile, uid_t owner);
+// The box's text where neither the folder's lock file nor its stand-in can be
+// locked, naming both.
+QString noLockText(const QString& lockFile, const QString& standIn);
+// The box for `why`, a takeover that did not let this start run, about `lock`.
+void showFolderInUse(Takeover why, const FolderLock& lock);
 
 // The text of the box shown where the program's folder has a name that is
 // no text, `folder` as it can be shown, and the box itself.

@@ -83,11 +83,13 @@ QString socketFolder(QString* why)
     return makePrivateFolder(own, why) ? own : QString();
 }
 
-QStringList serverNamesFor(const QString& folder, QString* why)
+namespace {
+
+// The socket's file name for `folder`, known by its device and inode however
+// it is reached (a link, a bind mount); a digest keeps the name well inside a
+// socket address's 107 bytes. Empty where the folder cannot be looked at.
+QString socketFileFor(const QString& folder, QString* why)
 {
-    // The folder by device and inode, however it is reached (a link, a bind
-    // mount); a digest keeps the name well inside a socket address's 107
-    // bytes.
     struct stat info;
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
         if (why)
@@ -96,8 +98,17 @@ QStringList serverNamesFor(const QString& folder, QString* why)
     }
     const QByteArray id
         = QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
-    const QString file = QStringLiteral("%1-%2").arg(QLatin1String(kServerName),
+    return QStringLiteral("%1-%2").arg(QLatin1String(kServerName),
         QLatin1String(QCryptographicHash::hash(id, QCryptographicHash::Sha256).toHex().left(16)));
+}
+
+} // namespace
+
+QStringList serverNamesFor(const QString& folder, QString* why)
+{
+    const QString file = socketFileFor(folder, why);
+    if (file.isEmpty())
+        return {};
     QStringList names;
     const QString sockets = socketFolder(why);
     if (!sockets.isEmpty())
@@ -115,8 +126,9 @@ QString serverNameFor(const QString& folder, QString* why)
 
 QString standInLockFor(const QString& folder)
 {
-    const QString name = serverNameFor(folder);
-    return name.isEmpty() ? name : name + QStringLiteral(".lock");
+    const QString file = socketFileFor(folder, nullptr);
+    return file.isEmpty() ? file
+                          : privateTmpFolder() + QLatin1Char('/') + file + QStringLiteral(".lock");
 }
 
 } // namespace single_instance

@@ -42,7 +42,10 @@ QStringList serverNamesFor(const QString& folder, QString* why = nullptr);
 QString serverNameFor(const QString& folder, QString* why = nullptr);
 // The lock this user's copies of `folder` take where the folder takes none
 // (something that is no file at its lock's path, a folder this user may not
-// write to): a file beside the first of its names. Empty where it has none.
+// write to): one file in the private folder under /tmp, the same for every
+// session of this user whatever runtime folder it sees. The path is given
+// whether or not that folder can be used, so a refusal can name it; nothing
+// is made here. Empty where `folder` cannot be looked at.
 QString standInLockFor(const QString& folder);
 
 } // namespace single_instance

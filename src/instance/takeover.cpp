@@ -19,26 +19,15 @@ namespace single_instance {
 
 namespace {
 
-// Connects `client` to the server on `name` and returns the process behind
-// it, by a handle taken at once, where that is another copy of this program
-// run by this user; no process, with `client` closed, where nothing answers
-// or something else listens there (another user's server, a program of this
-// user's own), which is never sent anything. A copy that is stopped still
-// connects: the system queues the connection and names its listener.
-Process connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
+// Connects `client` to the server on `name`; the process behind it, or no
+// process (-1) where nothing answers.
+Peer connectTo(QLocalSocket& client, const QString& name, int waitMs)
 {
     client.abort();
     client.connectToServer(name, QIODevice::ReadWrite);
     if (!client.waitForConnected(std::max(waitMs, 1)))
         return {};
-    const Peer peer = peerOf(client);
-    if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()) {
-        const Process copy = Process::named(peer.pid);
-        if (copy.runsThisProgram())
-            return copy;
-    }
-    client.abort();
-    return {};
+    return peerOf(client);
 }
 
 void sayExit(QLocalSocket& client, int waitMs)
@@ -70,6 +59,32 @@ bool askHolderToQuit(
     qDebug() << "asked the copy running from" << folder
              << "to quit by its system quit request: no socket reaches it";
     return true;
+}
+
+// "exit" to a holder the kernel does not name here, through the first of
+// `names` where a listener of this user answers that runs beyond this
+// process's sight too: outside its pid namespace, where the system gives its
+// number as 0. Nothing of it can be read here; that it listens on the
+// folder's name in this user's private folder while the kernel holds the
+// lock for a process this start cannot see is what tells of the copy. No
+// signal can reach a process this start cannot name. A name where a process
+// this start sees answers is dropped from `names`: no other listens there,
+// and a copy that is stopped is not sent a connection each time it is
+// looked at.
+bool askUnseenHolderToQuit(QLocalSocket& client, QStringList& names, const QString& folder)
+{
+    for (auto name = names.begin(); name != names.end();) {
+        const Peer peer = connectTo(client, *name, kWaitMs);
+        if (peer.uid == qint64(::geteuid()) && peer.pid == 0) {
+            sayExit(client, kWaitMs);
+            qDebug() << "asked the copy running from" << folder
+                     << "outside this start's pid namespace to quit";
+            return true;
+        }
+        client.abort();
+        name = peer.pid > 0 ? names.erase(name) : name + 1;
+    }
+    return false;
 }
 
 // Every copy still listening on `names` other than those `asked` already
@@ -107,6 +122,18 @@ Takeover endListeningCopies(QLocalSocket& client, const QStringList& names, QLis
 
 } // namespace
 
+Process connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
+{
+    const Peer peer = connectTo(client, name, waitMs);
+    if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()) {
+        const Process copy = Process::named(peer.pid);
+        if (copy.runsThisProgram())
+            return copy;
+    }
+    client.abort();
+    return {};
+}
+
 Peer peerOf(const QLocalSocket& socket)
 {
     Peer peer;
@@ -135,25 +162,28 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
     Process holder;
     bool holderAsked = false;
     QDeadlineTimer deadline(waitMs);
+    // When a holder the kernel does not name is next looked for on the
+    // sockets (it listens only once its window is up), and where.
+    QDeadlineTimer nextUnseenAsk(0);
+    QStringList unseenNames = names;
     for (;;) {
         const FolderLock::Look look = lock.tryLock();
         switch (look.state) {
         case FolderLock::State::Taken: {
             if (look.standIn)
                 qDebug() << "no lock can be taken in" << folder
-                         << "; this user's copies take turns at a lock beside its socket";
+                         << "; this user's copies take turns at" << lock.standInFileName();
             const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
             if (after != Takeover::Ready)
                 lock.unlock();
             return after == Takeover::Ready && look.standIn ? Takeover::ReadyWithoutLock : after;
         }
-        case FolderLock::State::NoLock: {
-            qDebug() << "no lock can be taken in" << folder << "; only its sockets tell of copies";
-            const Takeover after = endListeningCopies(client, names, asked, folder, waitMs);
-            return after == Takeover::Ready ? Takeover::ReadyWithoutLock : after;
-        }
+        case FolderLock::State::NoLock:
+            qDebug() << "no lock can be taken for" << folder
+                     << "; this copy does not run unguarded";
+            return Takeover::NoLock;
         case FolderLock::State::OtherUsersFile:
-            qDebug() << "the lock file" << lock.fileName() << "belongs to another user";
+            qDebug() << "the lock file" << lock.lookedAt() << "belongs to another user";
             return Takeover::OtherUsersLock;
         case FolderLock::State::Held:
             break;
@@ -162,9 +192,14 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             holder = look.holder;
             holderAsked = false;
             deadline.setRemainingTime(waitMs);
+            unseenNames = names;
         }
         // A holder that /proc hides from this user is another user's.
-        if (holder.isValid() && (look.hidden || look.user != ::geteuid())) {
+        if (look.hidden) {
+            qDebug() << "a process the system hides holds" << folder;
+            return Takeover::HiddenHolder;
+        }
+        if (holder.isValid() && look.user != ::geteuid()) {
             qDebug() << "the copy running from" << folder << "belongs to another user";
             return Takeover::OtherUsersLock;
         }
@@ -176,6 +211,10 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             holderAsked = askHolderToQuit(client, names, holder, folder);
             if (holderAsked)
                 asked << holder;
+        }
+        if (!holder.isValid() && !holderAsked && nextUnseenAsk.hasExpired()) {
+            holderAsked = askUnseenHolderToQuit(client, unseenNames, folder);
+            nextUnseenAsk.setRemainingTime(1000);
         }
         if (deadline.hasExpired()) {
             if (holderAsked) {

@@ -14,6 +14,7 @@ class QLocalSocket;
 namespace single_instance {
 
 class FolderLock;
+class Process;
 
 // The process behind a connected socket: its id and user, or -1 for both
 // where the system does not say.
@@ -24,14 +25,23 @@ struct Peer
 };
 Peer peerOf(const QLocalSocket& socket);
 
+// Connects `client` to the server on `name` and returns the process behind
+// it, held by a handle taken at once, where that is another copy of this
+// program run by this user; no process, with `client` closed, where nothing
+// answers or something else listens there (another user's server, a program
+// of this user's own). A copy that is stopped still connects: the system
+// queues the connection and names its listener.
+Process connectToCopy(QLocalSocket& client, const QString& name, int waitMs = kWaitMs);
+
 enum class Takeover {
     Ready, // this process holds the folder's lock
-    ReadyWithoutLock, // the folder takes no lock (read-only): its stand-in or the names tell of
-                      // others
+    ReadyWithoutLock, // the folder takes no lock (read-only): this process holds its stand-in
     NewerStart, // a copy started after this one holds the folder: this one yields
     StillClosing, // a copy was asked to close and has not ended within the wait
     NotAsked, // the holder could not be asked (no copy of this program) and did not let go
     OtherUsersLock, // another user's copy holds the folder, or its file cannot be taken over
+    HiddenHolder, // a process /proc hides from this user (another user's) holds the folder
+    NoLock, // neither the folder nor its stand-in can be locked: no copy runs unguarded
 };
 
 // Call before reading any file of `folder`; `lock` is the folder's lock and
@@ -42,12 +52,15 @@ enum class Takeover {
 // another copy takes the lock over, until this process holds the lock or a
 // holder has had `waitMs` to let go (it does so only after its quit hook has
 // saved). Another user's holder cannot be asked, nor one /proc hides from
-// this user, and a copy started after this one is left to run. Where the
-// folder takes no lock, this user's starts take turns at the lock's stand-in
-// the same way. Once this process holds the lock, or where neither can be
-// taken, every other copy still listening on the folder's sockets (its lock
-// file was removed, or there is none) is asked too, and this start reads
-// nothing before each copy it asked has ended.
+// this user, and a copy started after this one is left to run. A holder
+// beyond this process's sight (it runs outside this start's pid namespace)
+// is asked by "exit" where a socket reaches a listener of this user that is
+// as unseen, and waited for through the lock. Where the folder takes no
+// lock, this user's starts take turns at the lock's stand-in the same way;
+// where neither can be had, this start does not run. Once this process holds
+// a lock, every other copy still listening on the folder's sockets (its lock
+// file was removed, or it took the other lock) is asked too, and this start
+// reads nothing before each copy it asked has ended.
 Takeover takeOver(
     FolderLock& lock, QLocalSocket& client, const QString& folder, int waitMs = kWaitMs);
 
