@@ -1898,11 +1898,11 @@ private slots:
     }
 
     // A copy run as root in a folder of the user's left its lock file there,
-    // which the user may not write to. Where that copy was killed and the
-    // file is readable (as earlier versions left it), the user's start takes
-    // the lock over (removing it needs only the folder) and makes a file of
-    // its own; where it still runs, or the file cannot be read (as a copy
-    // makes it now) or removed, the box names the file and says whose it is.
+    // which the user may not write to, or not even read (as a copy makes it
+    // now). Where that copy was killed, the user's start takes the lock over
+    // (removing it needs only the folder) and makes a file of its own; where
+    // it still runs, or the file cannot be removed, the box names the file
+    // and says whose it is.
     // Either way at once: another user's copy cannot be asked. Where /proc
     // hides other users' processes and root's copy holds the user's own
     // file, the box says a process of another user that the system hides
@@ -1916,7 +1916,7 @@ private slots:
         QTest::newRow("by a copy still running that /proc hides") << "running, hidden" << false;
         QTest::newRow("the user's own file, held by a copy that /proc hides")
             << "running, hidden, own file" << false;
-        QTest::newRow("unreadable, by a copy killed") << "unreadable" << false;
+        QTest::newRow("unreadable, by a copy killed") << "unreadable" << true;
         QTest::newRow("by a copy killed, in a folder that keeps others' files")
             << "sticky" << false;
     }

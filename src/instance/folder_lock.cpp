@@ -24,16 +24,17 @@ bool isSameFile(const struct stat& a, const struct stat& b)
         && (a.st_mode & S_IFMT) == (b.st_mode & S_IFMT);
 }
 
-// How /proc/locks names the file open at `fd`: the device of its file system
+// How /proc/locks names the file at `path` (from `dirFd`, as statx takes
+// them; "" and AT_EMPTY_PATH for an open file): the device of its file system
 // as the kernel keeps it, and its inode. That device is its mount's in
 // /proc/self/mountinfo, not the one stat gives, which differs from it on a
 // btrfs subvolume or an overlay.
-QByteArray lockName(int fd)
+QByteArray lockName(int dirFd, const char* path, int flags)
 {
     struct statx about
     {
     };
-    if (::statx(fd, "", AT_EMPTY_PATH, STATX_INO | STATX_MNT_ID, &about) != 0)
+    if (::statx(dirFd, path, flags, STATX_INO | STATX_MNT_ID, &about) != 0)
         return {};
     unsigned major = about.stx_dev_major;
     unsigned minor = about.stx_dev_minor;
@@ -73,6 +74,16 @@ std::optional<qint64> flockTaker(const QByteArray& name)
             return fields.at(4).toLongLong();
     }
     return std::nullopt;
+}
+
+// /proc/locks leaves out the locks of processes beyond this one's pid
+// namespace; the first namespace, whose inode the kernel fixes, has nothing
+// beyond it.
+bool seesEveryLock()
+{
+    char link[64];
+    const ssize_t n = ::readlink("/proc/self/ns/pid", link, sizeof link);
+    return n > 0 && QByteArray(link, int(n)) == "pid:[4026531836]";
 }
 
 // A look that names no holder.
@@ -155,7 +166,7 @@ std::optional<FolderLock::Look> FolderLock::File::lookOnce()
         if (errno == ELOOP || errno == ENXIO)
             return std::nullopt;
         if (exists && errno == EACCES && at.st_uid != ::geteuid())
-            return lookAt(State::OtherUsersFile, at.st_uid);
+            return judgeUnopened(at);
         return lookAt(State::NoLock);
     }
     auto closeFile = qScopeGuard([opened] { ::close(opened); });
@@ -198,7 +209,7 @@ std::optional<FolderLock::Look> FolderLock::File::lookOnce()
 // number of a holder that has ended since.
 std::optional<FolderLock::Look> FolderLock::File::holderOf(int file) const
 {
-    const QByteArray name = lockName(file);
+    const QByteArray name = lockName(file, "", AT_EMPTY_PATH);
     const std::optional<qint64> pid = flockTaker(name);
     // Let go of since, or held from another host: after three such looks, a
     // holder the kernel does not name.
@@ -219,6 +230,24 @@ std::optional<FolderLock::Look> FolderLock::File::holderOf(int file) const
     held.holder = holder;
     held.hidden = !user;
     return held;
+}
+
+// Another user's file this user may not even open (copies make it 0600, so
+// one a copy of root's left behind): where the kernel shows every lock, one
+// it names no exclusive holder of is free and goes as any other user's file
+// no one holds. No shared lock keeps that user's starts off while it goes,
+// so the kernel is asked again once it has gone: a start that locked it
+// meanwhile keeps the folder.
+std::optional<FolderLock::Look> FolderLock::File::judgeUnopened(const struct stat& judged)
+{
+    const QByteArray name = lockName(AT_FDCWD, native.constData(), AT_SYMLINK_NOFOLLOW);
+    const Look othersFile = lookAt(State::OtherUsersFile, judged.st_uid);
+    if (name.isEmpty() || !seesEveryLock() || flockTaker(name))
+        return othersFile;
+    const std::optional<Look> removed = remove(judged);
+    if (!removed && flockTaker(name))
+        return othersFile;
+    return removed;
 }
 
 // Starts that remove take turns under a lock on the folder, and each removes

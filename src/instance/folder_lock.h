@@ -31,7 +31,7 @@ public:
         Taken, // this process holds the lock
         Held, // `holder` holds it (no process where the kernel cannot name it)
         NoLock, // neither the folder nor its stand-in can be locked
-        OtherUsersFile, // `user`'s file, held by no one, that this user may not remove
+        OtherUsersFile, // `user`'s file this user may not remove, or may not open and cannot judge
     };
     struct Look
     {
@@ -61,8 +61,8 @@ public:
 
     // One look at the path, taking the lock where no one holds it; it never
     // waits. Anything at the path that is no file is removed first, and so
-    // is a file no one holds that this user may not write to (another
-    // user's) or that only readers hold, so that a lock file of this user's
+    // is a file no one holds that this user may not write to or even read
+    // (another user's) or that only readers hold, so that a lock file of this user's
     // alone (mode 0600) takes its place; one of this user's with wider bits
     // is narrowed to that.
     Look tryLock();
@@ -90,6 +90,7 @@ private:
         std::optional<Look> lookOnce();
         std::optional<Look> holderOf(int file) const;
         std::optional<Look> remove(const struct stat& judged);
+        std::optional<Look> judgeUnopened(const struct stat& judged);
         void unlock();
 
         QString path;
