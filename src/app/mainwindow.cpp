@@ -202,7 +202,8 @@ void MainWindow::value_Init()
     stream_check_timer = new QTimer(this);
     connect(autosave_timer, &QTimer::timeout, this, &MainWindow::timeoutSlot);
     connect(stream_check_timer, &QTimer::timeout, this, &MainWindow::timeoutSlot2);
-    autosave_timer->start(kAutosaveIntervalMs);
+    autosave_timer->setInterval(kAutosaveIntervalMs);
+    autosave_timer->start();
 
     createDeviceThreads(); // registers the frame meta type before the queued connection
     connect(recv_thread, SIGNAL(qv_hid_new_recv_update(qv_hid_new::CustomHidFrameInfo)), this,

@@ -55,7 +55,6 @@
 
 namespace {
 
-constexpr int kAutosaveIntervalMs = 20000;
 // Answers of the discard box that are no answer: the road was taken already.
 constexpr int kAnswerTakenOk = 456;
 constexpr int kAnswerTakenCancel = 123;
@@ -663,8 +662,7 @@ void MainWindow::setRowButtonsEnabled(bool enabled)
 void MainWindow::resetTimer()
 {
     autosave_done = 0;
-    autosave_timer->stop();
-    autosave_timer->start(kAutosaveIntervalMs);
+    autosave_timer->start(); // restarts it, at the interval set when it was made
 }
 
 void MainWindow::timeoutSlot()
