@@ -507,7 +507,7 @@ void DeviceSession::activeSlot(int32_t slot)
     }
     // -1 is no slot: nothing of the device's is selected for it.
     MCU_Switch_Config_Index = slot;
-    noteSlotReported(slot);
+    noteUnitSlot(slot);
     m_host.deviceSelectUpload(slot);
     qDebug() << "MCU_Switch_Config_Index:" << MCU_Switch_Config_Index;
 }

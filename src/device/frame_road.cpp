@@ -12,7 +12,7 @@ bool FrameRoad::send(const FrameList& frames, FrameRule rule) const
     for (const qv_hid_new::CustomHidFrameInfo& f : frames) {
         // A slot request is where the unit goes, until it says otherwise.
         if (f.cmd == command::Sa_switch_MCU_config || f.cmd == command::kOverwriteSlot)
-            noteSlotAsked(f.data);
+            noteUnitSlot(f.data);
         m_sender(f);
     }
     return true;

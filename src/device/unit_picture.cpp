@@ -71,9 +71,7 @@ void refreshRecord(EQ_config_data& record, EQ_data (&seen)[kPictured], const EQ_
 
 int unitSlot() { return currentSlot; }
 
-void noteSlotAsked(int slot) { currentSlot = isPicturedSlot(slot) ? slot : -1; }
-
-void noteSlotReported(int slot) { currentSlot = isPicturedSlot(slot) ? slot : -1; }
+void noteUnitSlot(int slot) { currentSlot = isPicturedSlot(slot) ? slot : -1; }
 
 void noteStreamedSlot(int slot, int stagedRow)
 {

@@ -15,9 +15,9 @@
 // or the unit reported (0x1206), whichever came later; -1 for none, or while
 // this connection has said nothing of it.
 int unitSlot();
-// The frame road calls this as a slot request goes out.
-void noteSlotAsked(int slot);
-void noteSlotReported(int slot);
+// The unit is on `slot` now: the frame road says so as a slot request goes
+// out, the session as the unit reports a switch.
+void noteUnitSlot(int slot);
 
 // ---- What the unit's stream delivered ----
 

@@ -424,8 +424,7 @@ void Workspace::qiehuan_EQ_config_Device_Update(int index)
     if (!isDeviceSlot(slot))
         return;
     pointSetsAt(&deviceSlot(slot), &deviceSlotR(slot));
-    if (!m_followingUnit)
-        frameRoad().send(command::Sa_switch_MCU_config, slot);
+    switchUnitTo(slot);
     if (test_str == QLatin1String("QAZWS")) {
         emit send_device_name_2(QStringLiteral("yyyy"));
     } else if (test_str == QLatin1String("ABCD")) {
@@ -442,6 +441,13 @@ void Workspace::moveSelection(int index)
 {
     ::moveSelection(index);
     emit selectionMoved();
+}
+
+void Workspace::switchUnitTo(int slot)
+{
+    // Following the unit's own switch, it is there already.
+    if (!m_followingUnit)
+        frameRoad().send(command::Sa_switch_MCU_config, slot);
 }
 
 bool Workspace::leftHoldsEdits(int index) const

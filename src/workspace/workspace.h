@@ -181,6 +181,9 @@ private:
     // user's roads; on a switch the unit reported, a slot only when changed
     // since the unit's stream.
     bool leftHoldsEdits(int index) const;
+    // Sends the unit to device slot `slot` on every select road but the one
+    // that follows a switch the unit reported.
+    void switchUnitTo(int slot);
     void saveLeaving(int index);
     // The Listed buttons save the preset left 500 ms later. A delete first
     // runs the saves still waiting, under the numbers they were taken with.

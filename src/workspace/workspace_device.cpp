@@ -76,8 +76,7 @@ void Workspace::onDevicePresetToggled(
         saveLeaving(previous);
     }
     pointSetsAt(&deviceSlot(slot), &deviceSlotR(slot));
-    if (!m_followingUnit)
-        frameRoad().send(command::Sa_switch_MCU_config, slot);
+    switchUnitTo(slot);
 
     const QString recordName = deviceSlot(slot).config_name;
     const QString& name
