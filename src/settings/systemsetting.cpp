@@ -191,7 +191,6 @@ void SystemSetting::Updata_ALL()
     const QString& model = status_bar_value.device_model;
     const bool placeholder = model == statusTexts(language)->device;
     Texts texts;
-    texts.fixedLanguage = m_fixedLanguage;
     texts.model = t.deviceModel + (placeholder ? QStringLiteral("...") : model);
     texts.software = t.softwareVersion + status_bar_value.software_version;
     texts.hardware = t.hardwareVersion + status_bar_value.hardware_version;
@@ -199,10 +198,10 @@ void SystemSetting::Updata_ALL()
     texts.followPre = t.followPre;
     texts.followEnable = t.followEnable;
     if (ui) {
-        applyTexts({ -1, texts.model, texts.software, texts.hardware, texts.version,
-            texts.followPre, texts.followEnable });
+        applyTexts(texts); // the fixed texts are the form's already
         return;
     }
+    texts.fixedLanguage = m_fixedLanguage;
     // A set seen before widened the controls already; it only becomes the last.
     m_pending.texts.removeAll(texts);
     m_pending.texts.append(texts);
