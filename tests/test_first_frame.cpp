@@ -37,28 +37,6 @@
 namespace {
 
 // Where the pixels of two images of one size differ, and how many do.
-struct Difference
-{
-    int pixels = 0;
-    QRect area;
-};
-
-Difference differenceOf(const QImage& a, const QImage& b)
-{
-    Difference d;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            if (lineA[x] != lineB[x]) {
-                ++d.pixels;
-                d.area |= QRect(x, y, 1, 1);
-            }
-        }
-    }
-    return d;
-}
-
 // Null when the image matches its reference; else what differs, with the
 // image seen written beside the test's temporary files.
 QString mismatch(const QImage& seen, const QString& name)
@@ -80,16 +58,10 @@ QString mismatch(const QImage& seen, const QString& name)
                   .arg(reference.width())
                   .arg(reference.height());
     } else {
-        const Difference d = differenceOf(seen, reference);
+        const testsupport::PixelDifference d = testsupport::pixelDifference(seen, reference);
         if (d.pixels == 0)
             return QString();
-        const QRect& r = d.area;
-        why = QString("%1 pixels differ within %2x%3 at (%4, %5)")
-                  .arg(d.pixels)
-                  .arg(r.width())
-                  .arg(r.height())
-                  .arg(r.x())
-                  .arg(r.y());
+        why = d.text();
     }
     const QString saved = QDir::temp().filePath(name + "-seen.png");
     seen.save(saved);
@@ -259,14 +231,8 @@ private slots:
         const QImage a = withoutNumber(rows[1]);
         const QImage b = withoutNumber(rows[3]);
         QCOMPARE(b.size(), a.size());
-        const Difference d = differenceOf(a, b);
-        QVERIFY2(d.pixels == 0,
-            qPrintable(QString("%1 pixels differ in %2,%3 %4x%5")
-                           .arg(d.pixels)
-                           .arg(d.area.x())
-                           .arg(d.area.y())
-                           .arg(d.area.width())
-                           .arg(d.area.height())));
+        const testsupport::PixelDifference d = testsupport::pixelDifference(a, b);
+        QVERIFY2(d.pixels == 0, qPrintable(d.text()));
     }
 
     // The comparison sees a change of one pixel's width: one caption moved

@@ -639,11 +639,8 @@ private slots:
         for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
             QVERIFY2(changedPoints[i] == plot().series(i)->points(),
                 qPrintable(QStringLiteral("series %1 differs").arg(i)));
-        int differing = 0;
-        for (int y = 0; y < fresh.height(); ++y)
-            for (int x = 0; x < fresh.width(); ++x)
-                differing += changed.pixel(x, y) != fresh.pixel(x, y);
-        QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ").arg(differing)));
+        const testsupport::PixelDifference d = testsupport::pixelDifference(changed, fresh);
+        QVERIFY2(d.pixels == 0, qPrintable(d.text()));
     }
 
     // What the window puts on the screen: the curves over the black
@@ -688,11 +685,8 @@ private slots:
         QVERIFY(shown != image);
         const QImage fresh = testsupport::drawnAfresh(in.chartView);
         QCOMPARE(fresh.size(), shown.size());
-        int differing = 0;
-        for (int y = 0; y < fresh.height(); ++y)
-            for (int x = 0; x < fresh.width(); ++x)
-                differing += shown.pixel(x, y) != fresh.pixel(x, y);
-        QVERIFY2(differing == 0, qPrintable(QString("%1 pixels differ").arg(differing)));
+        const testsupport::PixelDifference d = testsupport::pixelDifference(shown, fresh);
+        QVERIFY2(d.pixels == 0, qPrintable(d.text()));
     }
 };
 

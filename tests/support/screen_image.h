@@ -9,7 +9,9 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QScreen>
+#include <QString>
 #include <QWidget>
 
 #include <utility>
@@ -40,6 +42,44 @@ inline QImage drawnAfresh(QGraphicsView* view)
     for (const auto& [item, mode] : modes)
         item->setCacheMode(mode);
     return fresh;
+}
+
+// Where two images of one size differ: how many pixels, and the rectangle
+// around them.
+struct PixelDifference
+{
+    int pixels = 0;
+    QRect area;
+
+    QString text() const
+    {
+        return QStringLiteral("%1 pixels differ within %2x%3 at (%4, %5)")
+            .arg(pixels)
+            .arg(area.width())
+            .arg(area.height())
+            .arg(area.x())
+            .arg(area.y());
+    }
+};
+
+inline PixelDifference pixelDifference(const QImage& a, const QImage& b)
+{
+    Q_ASSERT(a.size() == b.size());
+    // One format for both, alpha kept, so a row of pixels compares as words.
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32);
+    PixelDifference d;
+    for (int y = 0; y < left.height(); ++y) {
+        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
+        for (int x = 0; x < left.width(); ++x) {
+            if (l[x] != r[x]) {
+                ++d.pixels;
+                d.area |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return d;
 }
 
 // Delivers posted events until a turn finds none: a scene's updates, the
