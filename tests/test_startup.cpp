@@ -1667,6 +1667,10 @@ private slots:
             unset << "XDG_RUNTIME_DIR";
         } else {
             QVERIFY(single_instance::makePrivateFolder(QFileInfo(standIn).path()));
+            // The name follows the folder's device and inode: a copy in an
+            // earlier folder, since removed, that had this inode may have
+            // left its stand-in lock file here.
+            QFile::remove(standIn);
             QVERIFY(QDir().mkpath(standIn + "/inside"));
         }
         const auto removeStandIn = qScopeGuard([&] {
