@@ -11,7 +11,6 @@
 // with the reason (scripts/setup installs them).
 
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -170,34 +169,70 @@ QRect settledWindow()
             const QRect now = shownWindow();
             const bool same = !now.isEmpty() && now == last;
             last = now;
-            QTest::qWait(100);
             return same;
         },
         kWaitMs);
     return still ? last : QRect();
 }
 
-// The screen point of the window's own (0, 0): the pointer is put on the
-// window and the window says where it sees it.
+// Where the window sees the pointer, in its own coordinates, in the order
+// the events came.
+class PointerSeen : public QObject
+{
+public:
+    explicit PointerSeen(QWidget* window)
+        : m_window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PointerSeen() override { qApp->removeEventFilter(this); }
+
+    QList<QPoint> seen;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type t = event->type();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((t == QEvent::MouseMove || t == QEvent::HoverMove || t == QEvent::Enter) && widget
+            && (widget == m_window || m_window->isAncestorOf(widget))) {
+            const QPointF at = static_cast<QSinglePointEvent*>(event)->position();
+            seen.append(widget->mapTo(m_window, at.toPoint()));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// The screen point of the window's own (0, 0). The pointer goes to three
+// points of the window a step apart; the last three places the window sees
+// it at, a step apart each, tell where the window stands.
 std::optional<QPoint> clientOrigin(QWidget* w, const QRect& shown)
 {
-    const QPoint probe = shown.center();
-    // Into the compositor's window, then a motion inside it.
-    if (!xdotool(QStringList { "mousemove" } + at(probe + QPoint(1, 1))
-            + QStringList { "sleep", "0.1", "mousemove" } + at(probe)))
+    const QPoint step(7, 5);
+    const QPoint first = shown.center();
+    PointerSeen pointer(w);
+    if (!xdotool(QStringList { "mousemove" } + at(first - step) + QStringList { "mousemove" }
+            + at(first) + QStringList { "mousemove" } + at(first + step)))
         return std::nullopt;
-    QPoint local;
+    std::optional<QPoint> origin;
     const bool seen = QTest::qWaitFor(
         [&] {
-            local = w->mapFromGlobal(QCursor::pos());
-            return w->underMouse() && w->rect().contains(local) && local != QPoint();
+            // The places seen, each once: the last three are the three points.
+            QList<QPoint> places;
+            for (const QPoint& p : pointer.seen)
+                if (places.isEmpty() || places.last() != p)
+                    places.append(p);
+            const qsizetype n = places.size();
+            if (n >= 3 && places[n - 1] - places[n - 2] == step
+                && places[n - 2] - places[n - 3] == step)
+                origin = first + step - places[n - 1];
+            return origin.has_value();
         },
         kWaitMs);
-    QTest::qWait(100); // the last motion, after the one seen
-    local = w->mapFromGlobal(QCursor::pos());
-    if (!seen)
-        return std::nullopt;
-    return probe - local;
+    return seen ? origin : std::nullopt;
 }
 
 // A point of the title band, `height` high, where a press reaches the window
@@ -316,7 +351,7 @@ private slots:
             { in.ui->PButton_Set_4, in.ui->PButton_Set_5, in.ui->PButton_Set_6 }) {
             const QRect onScreen(*origin + b->mapTo(w, QPoint(0, 0)), b->size());
             QVERIFY2(QRect(QPoint(0, 0), kOutput).contains(onScreen),
-                qPrintable(b->objectName() + " off the screen"));
+                qPrintable(b->objectName() + " off the screen: " + text(onScreen)));
         }
         QVERIFY(xdotool(QStringList { "mousemove" }
             + at(*origin + maximise->mapTo(w, maximise->rect().center()))
