@@ -18,9 +18,18 @@ from fontTools.ttLib import TTCollection, TTFont, newTable
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "resources", "ThirdPartyResources")
-CJK_COLLECTION = "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc"
+# NOTO_CJK_ROOT names the root of an unpacked fonts-noto-cjk package
+# (dpkg-deb -x), for a run on a machine that should not have it installed.
+NOTO_ROOT = os.environ.get("NOTO_CJK_ROOT", "/")
+CJK_COLLECTION = os.path.join(NOTO_ROOT, "usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc")
 CJK_FAMILY = "Noto Sans CJK SC"
-CJK_COPYRIGHT = "/usr/share/doc/fonts-noto-cjk/copyright"
+CJK_COPYRIGHT = os.path.join(NOTO_ROOT, "usr/share/doc/fonts-noto-cjk/copyright")
+# The subset is a modified version of the family, so under the OFL it carries
+# a name of its own; it also keeps the machine's font matching from taking an
+# installed face of the original family (another weight) in its place.
+OWN_FAMILY = "QuorvelVesk Sans"
+OWN_STYLE = "Bold"
+OWN_POSTSCRIPT = "QuorvelVeskSans-Bold"
 
 # The program's dark look.
 TEXT = (216, 216, 216, 255)
@@ -399,6 +408,25 @@ def to_truetype(font):
     font.sfntVersion = "\000\001\000\000"
 
 
+def rename(font):
+    """Gives the subset its own names: family, style, full and PostScript name,
+    in English only. The names that speak of the original (copyright, version,
+    designers, licence) stay; the original's trademark notice goes with its name."""
+    name = font["name"]
+    version = "%.3f" % font["head"].fontRevision
+    name.names = [n for n in name.names if n.nameID not in (1, 2, 3, 4, 6, 7, 16, 17)]
+    own = {
+        1: OWN_FAMILY,
+        2: OWN_STYLE,
+        3: "%s;%s" % (version, OWN_POSTSCRIPT),
+        4: "%s %s" % (OWN_FAMILY, OWN_STYLE),
+        6: OWN_POSTSCRIPT,
+    }
+    for name_id, text in own.items():
+        name.setName(text, name_id, 3, 1, 0x409)
+    name.names.sort(key=lambda n: (n.platformID, n.platEncID, n.langID, n.nameID))
+
+
 def licence_text():
     """The SIL OFL 1.1 text from the Debian copyright file (its indented stanza)."""
     with open(CJK_COPYRIGHT, encoding="utf-8") as fh:
@@ -435,13 +463,15 @@ def font():
     sub.populate(unicodes=unicodes(shown))
     sub.subset(f)
     to_truetype(f)
+    copyright_line = f["name"].getDebugName(0)
+    rename(f)
     f.save(os.path.join(OUT, "fonts", "SourceHanSansCN-Bold.ttf"))
 
-    copyright_line = f["name"].getDebugName(0)
     with open(os.path.join(OUT, "fonts", "OFL.txt"), "w", encoding="utf-8") as fh:
-        fh.write("SourceHanSansCN-Bold.ttf is a subset of Noto Sans CJK SC Bold,\n")
-        fh.write("converted to TrueType outlines. It is licensed under the SIL Open Font\n")
-        fh.write("License, Version 1.1, reproduced below.\n\n")
+        fh.write("SourceHanSansCN-Bold.ttf, family \"%s\" %s, is a modified version of\n" % (OWN_FAMILY, OWN_STYLE))
+        fh.write("Noto Sans CJK SC Bold: a subset, converted to TrueType outlines and\n")
+        fh.write("renamed. It is licensed under the SIL Open Font License, Version 1.1,\n")
+        fh.write("reproduced below.\n\n")
         fh.write(copyright_line + "\n\n")
         fh.write(licence_text())
 

@@ -8,137 +8,36 @@
 // row writes its image there instead of comparing, to take the images anew
 // after a change of the look that is meant.
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QtTest>
-
-#include <memory>
 
 #include "app/mainwindow.h"
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
-#include "deadlines.h"
-#include "screen_image.h"
-#include "settings/systemsetting.h"
-#include "store/settings.h"
+#include "first_frame.h"
 #include "widgets/customcontrols.h"
 #include "widgets/resources.h"
-#include "window_fixture.h"
 #include "window_internals.h"
 
-namespace {
-
-// Where the pixels of two images of one size differ, and how many do.
-// Null when the image matches its reference; else what differs, with the
-// image seen written beside the test's temporary files.
-QString mismatch(const QImage& seen, const QString& name)
-{
-    const QString out = qEnvironmentVariable("QV_WRITE_REFERENCES");
-    if (!out.isEmpty())
-        return seen.save(out + "/" + name + ".png", "PNG", 0) ? QString()
-                                                              : "cannot write into " + out;
-
-    const QImage reference = QImage(QStringLiteral(TEST_DATA_DIR "/first_frame/") + name + ".png")
-                                 .convertToFormat(QImage::Format_RGB32);
-    QString why;
-    if (reference.isNull()) {
-        why = "no reference image";
-    } else if (reference.size() != seen.size()) {
-        why = QString("%1x%2 instead of %3x%4")
-                  .arg(seen.width())
-                  .arg(seen.height())
-                  .arg(reference.width())
-                  .arg(reference.height());
-    } else {
-        const testsupport::PixelDifference d = testsupport::pixelDifference(seen, reference);
-        if (d.pixels == 0)
-            return QString();
-        why = d.text();
-    }
-    const QString saved = QDir::temp().filePath(name + "-seen.png");
-    seen.save(saved);
-    return name + ": " + why + "; seen: " + saved;
-}
-
-// What the window shows over a black screen. Where a translucent popup lets
-// the screen show through, the offscreen screen has nothing defined.
-QImage shownOverBlack(QWidget* window)
-{
-    if (!window->testAttribute(Qt::WA_TranslucentBackground))
-        return testsupport::shownImage(window);
-    QImage image(window->size(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    painter.drawPixmap(0, 0, window->grab());
-    return image;
-}
-
-} // namespace
+using testsupport::firstFrameMismatch;
 
 class TestFirstFrame : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<MainWindow> w;
-
-    // A first start's files, in `language`; with `curves`, the two curves of
-    // the first-start list chosen and drawn.
-    bool startWindow(int language, bool curves)
-    {
-        w.reset();
-        dir = freshWindowDir();
-        if (!dir)
-            return false;
-        config_Init();
-        sysSetValue.Language = language;
-        // The settings window shows this folder; the test's own would vary.
-        sysSetValue.EQ_save_file_path = QStringLiteral("/home/user/Desktop");
-        if (curves) {
-            for (const char* name : { "test.csv", "harman_over-ear_2018.csv" })
-                if (!QFile::copy(QStringLiteral(CURVES_DIR "/") + name, dir->filePath(name)))
-                    return false;
-            sysSetValue.Pre_select_fre_index = 0;
-            sysSetValue.Pre_select_tar_index = 1;
-            sysSetValue.Source_Mark = true;
-            sysSetValue.Target_Mark = true;
-        }
-        Config_update();
-        w = std::make_unique<MainWindow>(nullptr, kMainWindowFlags);
-        w->show();
-        return QTest::qWaitForWindowActive(w.get(), testsupport::kDeadlineMs)
-            && testsupport::deliverPostedEvents();
-    }
+    testsupport::FirstFrame run;
 
 public:
-    // As the program does before its application object exists.
-    static void initMain()
-    {
-        qputenv("QT_FONT_DPI", "72");
-        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
-    }
+    static void initMain() { testsupport::FirstFrame::beforeApplication(); }
 
 private slots:
-    void initTestCase()
-    {
-        initResources();
-        QVERIFY(installApplicationFont());
-        installApplicationStyle();
-    }
+    void initTestCase() { QVERIFY(testsupport::FirstFrame::setUpApplication()); }
 
-    void cleanup()
-    {
-        w.reset();
-        dir.reset();
-    }
+    void cleanup() { run.reset(); }
 
     void windows_data()
     {
@@ -179,31 +78,7 @@ private slots:
         QFETCH(bool, curves);
         QFETCH(QString, opened);
         QFETCH(QString, name);
-        QVERIFY(startWindow(language, curves));
-        const MainWindowInternals in = internals(*w);
-        QWidget* shown = w.get();
-        if (opened == "settings" || opened == "languages") {
-            QTest::mouseClick(in.ui->PButton_Set, Qt::LeftButton);
-            QVERIFY(systemset);
-            shown = systemset;
-        }
-        QComboBox* list = nullptr;
-        if (opened == "types")
-            list = in.ui->comboBox_25;
-        else if (opened == "modes")
-            list = in.comboBox_PEQMode;
-        else if (opened == "targets")
-            list = in.ui->comboBox_2;
-        else if (opened == "languages")
-            list = systemset->languageBox();
-        if (list) {
-            QVERIFY(QTest::qWaitForWindowExposed(shown, testsupport::kDeadlineMs));
-            list->showPopup();
-            shown = list->view()->window();
-        }
-        QVERIFY(QTest::qWaitForWindowExposed(shown, testsupport::kDeadlineMs));
-        QVERIFY(testsupport::deliverPostedEvents());
-        const QString why = mismatch(shownOverBlack(shown), name);
+        const QString why = run.mismatch(language, curves, opened, name);
         QVERIFY2(why.isEmpty(), qPrintable(why));
     }
 
@@ -211,8 +86,8 @@ private slots:
     // row of the same kind shown from the start; only its number differs.
     void rowShownLaterDrawsAsOneShownAtStart()
     {
-        QVERIFY(startWindow(1, false));
-        const MainWindowInternals in = internals(*w);
+        QVERIFY(run.start(1, false));
+        const MainWindowInternals in = internals(*run.w);
         const auto& rows = bandRowDescriptors();
         QGroupBox* early = rows[1].groupBox.of(*in.ui);
         QGroupBox* later = rows[3].groupBox.of(*in.ui);
@@ -241,11 +116,11 @@ private slots:
     {
         if (!qEnvironmentVariableIsEmpty("QV_WRITE_REFERENCES"))
             QSKIP("taking the reference images");
-        QVERIFY(startWindow(1, false));
-        QLabel* caption = internals(*w).ui->label_3;
+        QVERIFY(run.start(1, false));
+        QLabel* caption = internals(*run.w).ui->label_3;
         caption->move(caption->pos() + QPoint(1, 0));
         QVERIFY(testsupport::deliverPostedEvents());
-        QVERIFY(!mismatch(testsupport::shownImage(w.get()), "main-en").isEmpty());
+        QVERIFY(!firstFrameMismatch(testsupport::shownImage(run.w.get()), "main-en").isEmpty());
     }
 };
 

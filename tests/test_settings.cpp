@@ -779,6 +779,34 @@ private slots:
         QVERIFY(!s->findChildren<CHECKUPDATA*>().isEmpty());
     }
 
+    // Escape closes the update window as its close button does (it only
+    // hides), wherever the focus is inside it.
+    void updateWindowClosesOnEscape_data()
+    {
+        QTest::addColumn<bool>("onButton");
+        QTest::newRow("window") << false;
+        QTest::newRow("Update button") << true;
+    }
+
+    void updateWindowClosesOnEscape()
+    {
+        QFETCH(bool, onButton);
+        auto s = makeWindow();
+        CHECKUPDATA* u = s->updateWindow();
+        u->updateUI("V1.16", "V1.17", QString(), QString());
+        u->show();
+        QVERIFY(QTest::qWaitForWindowActive(u, testsupport::kDeadlineMs));
+        QWidget* target = u;
+        if (onButton) {
+            u->pushButton_Update->setFocus();
+            QTRY_VERIFY(u->pushButton_Update->hasFocus());
+            target = u->pushButton_Update;
+        }
+        QTest::keyClick(target, Qt::Key_Escape);
+        QVERIFY(u->isHidden());
+        QCOMPARE(s->updateWindow(), u);
+    }
+
     // In the program: the language combo switches the main window too, the
     // mute box starts hidden until the device reports, and a long export
     // folder fits its place.

@@ -198,6 +198,8 @@ private slots:
     void renamedSlotLockFollowsName();
     void deferredUploadStaysWithConnection();
     void oneNameEditAtATime();
+    void typedNameReplacesProposal_data();
+    void typedNameReplacesProposal();
     void nameFieldInSight_data();
     void nameFieldInSight();
     void windowGoesWithANameFieldOpen();
@@ -697,6 +699,65 @@ void TestWorkspaceDevice::addSlot()
     QTRY_COMPARE(log.events, signalsSent);
 }
 
+void TestWorkspaceDevice::typedNameReplacesProposal_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("typed"); // typed at once; empty: Enter on the proposal
+    QTest::addColumn<QString>("name");
+    const struct
+    {
+        const char* road;
+        const char* proposal;
+    } roads[] = { { "store", "DevConfig3" }, { "add", "DevConfig3" }, { "import", "DevConfig3" },
+        { "local add", "Config2" } };
+    for (const auto& r : roads) {
+        QTest::addRow("%s, typed", r.road) << r.road << "Phones"
+                                           << "Phones";
+        QTest::addRow("%s, proposal kept", r.road) << r.road << "" << r.proposal;
+    }
+}
+
+// A name field opens with its proposal selected: a name typed at once
+// replaces it, and Enter on the untouched proposal keeps it.
+void TestWorkspaceDevice::typedNameReplacesProposal()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QVERIFY(win.open({ "Default", "Rock" }));
+    win.plug(sim::modelASheet());
+    const int slot = device_config_count;
+    ModalAnswers answers;
+    CustomLineEdit* edit = nullptr;
+    if (road == "store") {
+        answers.menuItem("Store to device");
+        win.rightClick(win.button(1));
+        edit = win.ws->deviceNameEdit();
+    } else if (road == "add") {
+        QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
+        edit = win.ws->deviceNameEdit();
+    } else if (road == "import") {
+        emit win.w->send_tianjia2();
+        edit = win.ws->deviceNameEdit();
+    } else {
+        QTest::mouseClick(win.ws->ui->PButton_Add, Qt::LeftButton);
+        edit = win.ws->localNameEdit();
+    }
+    QVERIFY(edit);
+    QCOMPARE(edit->selectedText(), edit->text());
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.pending(), 0);
+    if (road == "local add") {
+        QCOMPARE(config_count, 3);
+        QCOMPARE(CB_data[2]->config_name, name);
+    } else {
+        QCOMPARE(device_config_count, slot + 1);
+        QCOMPARE(Device_CB_data[slot]->config_name, name);
+    }
+}
+
 void TestWorkspaceDevice::importAddSlot()
 {
     QVERIFY(win.open({ "Default" }));
@@ -1150,7 +1211,7 @@ void TestWorkspaceDevice::windowGoesWithANameFieldOpen()
     QTest::keyClicks(edit, "Kept");
     win.w.reset();
     QCOMPARE(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")),
-        QStringList({ "Default", "Config1Kept" }));
+        QStringList({ "Default", "Kept" }));
 }
 
 void TestWorkspaceDevice::unplugDuringRoads()

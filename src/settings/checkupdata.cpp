@@ -4,6 +4,7 @@
 #include "settings/checkupdata.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMetaObject>
 #include <QProgressBar>
@@ -153,6 +154,16 @@ void CHECKUPDATA::closeEvent(QCloseEvent* event)
 {
     hide();
     event->ignore();
+}
+
+void CHECKUPDATA::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes it as its close button does, as it would a dialog.
+    if (event->matches(QKeySequence::Cancel)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CHECKUPDATA::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class QCloseEvent;
+class QKeyEvent;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -63,6 +64,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -6,8 +6,10 @@
 #include <QMouseEvent>
 #include <QRubberBand>
 #include <QScreen>
+#include <QStyleHints>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 
@@ -35,7 +37,38 @@ QMargins frameMargins(const QWidget* w)
         frame.bottom() - inner.bottom() };
 }
 
+// The edges a press on `p` drags, corners first.
+Qt::Edges pressedEdges(const CursorPosCalculator& p)
+{
+    if (p.onTopLeftEdge)
+        return Qt::TopEdge | Qt::LeftEdge;
+    if (p.onBottomLeftEdge)
+        return Qt::BottomEdge | Qt::LeftEdge;
+    if (p.onTopRightEdge)
+        return Qt::TopEdge | Qt::RightEdge;
+    if (p.onBottomRightEdge)
+        return Qt::BottomEdge | Qt::RightEdge;
+    if (p.onLeftEdge)
+        return Qt::LeftEdge;
+    if (p.onRightEdge)
+        return Qt::RightEdge;
+    if (p.onTopEdge)
+        return Qt::TopEdge;
+    if (p.onBottomEdge)
+        return Qt::BottomEdge;
+    return {};
+}
+
 } // namespace
+
+bool platformPlacesWindows()
+{
+    // A Wayland compositor places every window and ignores a client's own
+    // moves without a word.
+    static const bool places
+        = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    return places;
+}
 
 // --- CursorPosCalculator ---
 
@@ -171,7 +204,7 @@ void WidgetData::handleMouseReleaseEvent(QMouseEvent* event)
         m_pWidget->setGeometry(m_pRubberBand->geometry().marginsRemoved(frameMargins(m_pWidget)));
     }
     if (m_bSnapMax) {
-        setMax(!m_bMax);
+        setMax(!isMax());
         m_bSnapMax = false;
         unsetWindowCursor();
     }
@@ -181,7 +214,7 @@ void WidgetData::handleMouseDblClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton
         && rounded(event->position()).y() < CursorPosCalculator::m_nTitleHeight)
-        setMax(!m_bMax);
+        setMax(!isMax());
 }
 
 void WidgetData::handleMouseMoveEvent(QMouseEvent* event)
@@ -200,7 +233,7 @@ void WidgetData::handleMouseMoveEvent(QMouseEvent* event)
         m_bSnapMax = false;
     }
 
-    if (m_bMax) {
+    if (isMax()) {
         if (!m_bLeftButtonPressed || g.y() - m_ptPressGlobal.y() < 16)
             return;
         // Dragged down far enough: restore and carry on as a title drag.
@@ -214,6 +247,12 @@ void WidgetData::handleMouseMoveEvent(QMouseEvent* event)
 
     if (previousMove < 0)
         previousMove = t;
+
+    if (m_bLeftButtonPressed && !platformPlacesWindows()) {
+        handDragToSystem(g);
+        previousMove = t;
+        return;
+    }
 
     // A drag whose moves pause for 500 ms or more skips one move.
     if (m_bLeftButtonPressed && t - previousMove <= 499) {
@@ -244,7 +283,7 @@ void WidgetData::handleLeaveEvent(QEvent*)
 
 void WidgetData::handleHoverMoveEvent(QHoverEvent* event)
 {
-    if (!m_bMax && m_pHelper->has(FramelessHelperPrivate::Resizable))
+    if (!isMax() && m_pHelper->has(FramelessHelperPrivate::Resizable))
         updateCursorShape(m_pWidget->mapToGlobal(rounded(event->position())));
 }
 
@@ -292,24 +331,9 @@ void WidgetData::resizeWidget(const QPoint& g)
     // to the pointer.
     const QPoint travel = g - m_ptPressGlobal;
     const QRect start = m_rcPressFrame;
-    bool left = false, right = false, top = false, bottom = false;
-    const CursorPosCalculator& p = m_pressedMousePos;
-    if (p.onTopLeftEdge)
-        left = top = true;
-    else if (p.onBottomLeftEdge)
-        left = bottom = true;
-    else if (p.onTopRightEdge)
-        right = top = true;
-    else if (p.onBottomRightEdge)
-        right = bottom = true;
-    else if (p.onLeftEdge)
-        left = true;
-    else if (p.onRightEdge)
-        right = true;
-    else if (p.onTopEdge)
-        top = true;
-    else if (p.onBottomEdge)
-        bottom = true;
+    const Qt::Edges edges = pressedEdges(m_pressedMousePos);
+    const bool left = edges & Qt::LeftEdge, right = edges & Qt::RightEdge;
+    const bool top = edges & Qt::TopEdge, bottom = edges & Qt::BottomEdge;
     QRect r = orig;
     if (left)
         r.setLeft(start.left() + travel.x());
@@ -350,10 +374,47 @@ void WidgetData::moveWidget(const QPoint& g)
         m_pWidget->move(g - m_ptDragPos);
 }
 
+void WidgetData::handDragToSystem(const QPoint& g)
+{
+    // A press on a title-area button that barely moves is still a click.
+    if ((g - m_ptPressGlobal).manhattanLength()
+        < QGuiApplication::styleHints()->startDragDistance())
+        return;
+    QWindow* window = m_pWidget->windowHandle();
+    if (!window)
+        return;
+    if (m_pHelper->has(FramelessHelperPrivate::Resizable) && m_pressedMousePos.onEdges)
+        window->startSystemResize(pressedEdges(m_pressedMousePos));
+    else if (m_pHelper->has(FramelessHelperPrivate::Movable) && m_bLeftButtonTitlePressed)
+        window->startSystemMove();
+    else
+        return;
+    // The system has the pointer until the button goes up; the release may
+    // never reach the window.
+    m_bLeftButtonPressed = false;
+    m_bLeftButtonTitlePressed = false;
+    m_pressedMousePos.reset();
+}
+
+bool WidgetData::isMax() const
+{
+    return platformPlacesWindows() ? m_bMax : m_pWidget->isMaximized();
+}
+
 void WidgetData::setMax(bool b)
 {
-    if (b == m_bMax)
+    if (b == isMax())
         return;
+    if (!platformPlacesWindows()) {
+        // The system fills the available area of the window's screen and
+        // puts the window back where it was; the state is the window's own.
+        if (b)
+            m_pWidget->showMaximized();
+        else
+            m_pWidget->showNormal();
+        emit sigMax(b);
+        return;
+    }
     if (b) {
         m_rcNormal = m_pWidget->geometry();
         QScreen* screen = QGuiApplication::screenAt(QCursor::pos());

@@ -11,6 +11,11 @@
 #include <QPoint>
 #include <QRect>
 
+// Whether the platform lets a window place itself. Where it does not (a
+// Wayland compositor), the helper hands title and edge drags to the system
+// and maximises through the window's own state.
+bool platformPlacesWindows();
+
 class QEvent;
 class QHoverEvent;
 class QMouseEvent;
@@ -66,7 +71,7 @@ public:
     void handleWidgetEvent(QEvent* event);
     void updateRubberBandStatus();
     void setMax(bool b);
-    bool isMax() const { return m_bMax; }
+    bool isMax() const;
 
 signals:
     void sigMax(bool bMax);
@@ -81,6 +86,7 @@ private:
     void updateCursorShape(const QPoint& gMousePos);
     void resizeWidget(const QPoint& gMousePos);
     void moveWidget(const QPoint& gMousePos);
+    void handDragToSystem(const QPoint& gMousePos);
     void deferredUpdateCursorShape();
     void unsetWindowCursor();
 

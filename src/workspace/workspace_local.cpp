@@ -126,6 +126,9 @@ CustomLineEdit* Workspace::openNameEdit(
     else if (top + edit->height() > bar->value() + seen)
         bar->setValue(top + edit->height() - seen);
     edit->setFocus();
+    // As in any rename field: a name typed at once replaces the proposal,
+    // and Enter on it keeps it.
+    edit->selectAll();
     return edit;
 }
 
