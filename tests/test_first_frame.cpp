@@ -3,10 +3,8 @@
 // first opened, each against an image of it in tests/data/first_frame/. How
 // the windows are built may change; what they show may not.
 //
-// The images depend on the embedded font. A row that differs writes what it
-// saw into TMPDIR and names the file; with QV_WRITE_REFERENCES=<folder> every
-// row writes its image there instead of comparing, to take the images anew
-// after a change of the look that is meant.
+// The images depend on the embedded font; reference_image.h says how to take
+// them anew after a change of the look that is meant.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,7 +23,10 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
+#include "chart_scenes.h"
 #include "deadlines.h"
+#include "program_look.h"
+#include "reference_image.h"
 #include "screen_image.h"
 #include "settings/systemsetting.h"
 #include "store/settings.h"
@@ -36,36 +37,9 @@
 
 namespace {
 
-// Where the pixels of two images of one size differ, and how many do.
-// Null when the image matches its reference; else what differs, with the
-// image seen written beside the test's temporary files.
 QString mismatch(const QImage& seen, const QString& name)
 {
-    const QString out = qEnvironmentVariable("QV_WRITE_REFERENCES");
-    if (!out.isEmpty())
-        return seen.save(out + "/" + name + ".png", "PNG", 0) ? QString()
-                                                              : "cannot write into " + out;
-
-    const QImage reference = QImage(QStringLiteral(TEST_DATA_DIR "/first_frame/") + name + ".png")
-                                 .convertToFormat(QImage::Format_RGB32);
-    QString why;
-    if (reference.isNull()) {
-        why = "no reference image";
-    } else if (reference.size() != seen.size()) {
-        why = QString("%1x%2 instead of %3x%4")
-                  .arg(seen.width())
-                  .arg(seen.height())
-                  .arg(reference.width())
-                  .arg(reference.height());
-    } else {
-        const testsupport::PixelDifference d = testsupport::pixelDifference(seen, reference);
-        if (d.pixels == 0)
-            return QString();
-        why = d.text();
-    }
-    const QString saved = QDir::temp().filePath(name + "-seen.png");
-    seen.save(saved);
-    return name + ": " + why + "; seen: " + saved;
+    return testsupport::referenceMismatch(seen, QStringLiteral("first_frame"), name);
 }
 
 // What the window shows over a black screen. Where a translucent popup lets
@@ -119,20 +93,10 @@ class TestFirstFrame : public QObject
     }
 
 public:
-    // As the program does before its application object exists.
-    static void initMain()
-    {
-        qputenv("QT_FONT_DPI", "72");
-        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
-    }
+    static void initMain() { testsupport::prepareProgramLook(); }
 
 private slots:
-    void initTestCase()
-    {
-        initResources();
-        QVERIFY(installApplicationFont());
-        installApplicationStyle();
-    }
+    void initTestCase() { QVERIFY(testsupport::installProgramLook()); }
 
     void cleanup()
     {
@@ -235,11 +199,22 @@ private slots:
         QVERIFY2(d.pixels == 0, qPrintable(d.text()));
     }
 
+    void chartAsBefore_data() { chartscenes::addSceneRows(); }
+
+    // The chart on the screen, pixel for pixel as it was drawn before, with
+    // every kind of curve, after a change, zoomed and after an edit.
+    void chartAsBefore()
+    {
+        QFETCH(int, row);
+        const QString why = chartscenes::sceneMismatch(row, "chart");
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
     // The comparison sees a change of one pixel's width: one caption moved
     // by a pixel.
     void onePixelIsSeen()
     {
-        if (!qEnvironmentVariableIsEmpty("QV_WRITE_REFERENCES"))
+        if (testsupport::writingReferences())
             QSKIP("taking the reference images");
         QVERIFY(startWindow(1, false));
         QLabel* caption = internals(*w).ui->label_3;
