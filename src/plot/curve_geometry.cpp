@@ -80,7 +80,8 @@ QList<QPointF> splineControlPoints(const QList<QPointF>& points)
         control[j] = QPointF(xs[i], ys[i]);
         ++j;
         if (i < n - 1)
-            control[j] = QPointF(2 * points[i + 1].x() - xs[i + 1], 2 * points[i + 1].y() - ys[i + 1]);
+            control[j]
+                = QPointF(2 * points[i + 1].x() - xs[i + 1], 2 * points[i + 1].y() - ys[i + 1]);
         else
             control[j] = QPointF((points[n].x() + xs[n - 1]) / 2, (points[n].y() + ys[n - 1]) / 2);
     }

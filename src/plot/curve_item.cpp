@@ -40,8 +40,8 @@ struct DashOutline
     {
         static_cast<DashOutline*>(outline)->add(QPainterPath::LineToElement, x, y);
     }
-    static void cubicTo(qfixed c1x, qfixed c1y, qfixed c2x, qfixed c2y, qfixed ex, qfixed ey,
-        void* outline)
+    static void cubicTo(
+        qfixed c1x, qfixed c1y, qfixed c2x, qfixed c2y, qfixed ex, qfixed ey, void* outline)
     {
         auto* o = static_cast<DashOutline*>(outline);
         o->add(QPainterPath::CurveToElement, c1x, c1y);
@@ -110,9 +110,8 @@ CurveItem::CurveItem(QGraphicsItem* parent)
 bool CurveItem::setCurve(const QList<QPointF>& points, const QPen& pen)
 {
     // Exactly equal: any change of a point may move a pixel.
-    const auto same = [](const QPointF& a, const QPointF& b) {
-        return a.x() == b.x() && a.y() == b.y();
-    };
+    const auto same
+        = [](const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); };
     if (pen == m_pen && points.size() == m_points.size()
         && std::equal(points.begin(), points.end(), m_points.begin(), same))
         return false;
@@ -181,7 +180,8 @@ void CurveItem::paintDashes(QPainter* painter) const
     dashes.reserve(dashCount);
     for (std::size_t d = 0; d < dashCount; ++d) {
         const std::size_t begin = outline.dashStarts[d];
-        const std::size_t end = d + 1 < dashCount ? outline.dashStarts[d + 1] : outline.types.size();
+        const std::size_t end
+            = d + 1 < dashCount ? outline.dashStarts[d + 1] : outline.types.size();
         qreal left = outline.points[2 * begin];
         qreal right = left;
         qreal top = outline.points[2 * begin + 1];
@@ -193,8 +193,8 @@ void CurveItem::paintDashes(QPainter* painter) const
             bottom = std::max(bottom, outline.points[2 * i + 1]);
         }
         const QRectF bounds = device.mapRect(QRectF(QPointF(left, top), QPointF(right, bottom)));
-        dashes.push_back({ begin, end,
-            { int(std::floor(bounds.left())), int(std::ceil(bounds.right())) } });
+        dashes.push_back(
+            { begin, end, { int(std::floor(bounds.left())), int(std::ceil(bounds.right())) } });
     }
     std::stable_sort(dashes.begin(), dashes.end(),
         [](const Dash& a, const Dash& b) { return a.columns.first < b.columns.first; });

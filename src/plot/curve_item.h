@@ -31,6 +31,7 @@ public:
     // True when the points or the pen changed (and the curve is drawn anew).
     bool setCurve(const QList<QPointF>& points, const QPen& pen);
     void setPlotScale(const PlotScale& scale);
+
 private:
     void paintDashes(QPainter* painter) const;
     void updateGeometry();
