@@ -121,10 +121,13 @@ bool CurveItem::setCurve(const QList<QPointF>& points, const QPen& pen)
     return true;
 }
 
-void CurveItem::setPlotScale(const PlotScale& scale)
+void CurveItem::setPlotArea(const QPointF& topLeft, const PlotScale& scale)
 {
-    if (scale == m_scale)
+    // A moved image would be shifted, not drawn at its new place: a move
+    // by part of a pixel shades the curve's edges differently.
+    if (scale == m_scale && topLeft == pos())
         return;
+    setPos(topLeft);
     m_scale = scale;
     updateGeometry();
 }

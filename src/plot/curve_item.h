@@ -30,7 +30,9 @@ public:
 
     // True when the points or the pen changed (and the curve is drawn anew).
     bool setCurve(const QList<QPointF>& points, const QPen& pen);
-    void setPlotScale(const PlotScale& scale);
+    // The plot area's top left corner in the parent's coordinates and the
+    // scale of the axes over it.
+    void setPlotArea(const QPointF& topLeft, const PlotScale& scale);
 
 private:
     void paintDashes(QPainter* painter) const;

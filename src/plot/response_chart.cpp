@@ -110,10 +110,8 @@ void ResponseChart::build(
     // them draws every curve anew.
     const auto follow = [chart, axisX, axisY, curves] {
         const PlotScale scale = plotScale(chart, axisX, axisY);
-        for (CurveItem* curve : curves) {
-            curve->setPos(chart->plotArea().topLeft());
-            curve->setPlotScale(scale);
-        }
+        for (CurveItem* curve : curves)
+            curve->setPlotArea(chart->plotArea().topLeft(), scale);
     };
     QObject::connect(chart, &QChart::plotAreaChanged, chart, follow);
     QObject::connect(axisX, &QLogValueAxis::rangeChanged, chart, follow);
