@@ -14,6 +14,7 @@
 #include "device/hid_device.h"
 #include "editor/band_edit.h"
 #include "editor/editor_state.h"
+#include "plot/curve_item.h"
 #include "plot/response_chart.h"
 #include "simhid.h"
 #include "widgets/balance.h"
@@ -22,7 +23,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QSignalBlocker>
-#include <QtCharts/QXYSeries>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <chrono>
@@ -103,8 +103,9 @@ void wheelNotch(benchmark::State& state, bool withPaint)
         screen.note(win);
     }
     times.report(state);
-    const auto bandCurvePoints = std::size_t(
-        ResponseChart(in.chartView).series(ResponseChart::kFirstBand + kEditedBand - 1)->count());
+    const CurveItem* bandCurve
+        = ResponseChart(in.chartView).curve(ResponseChart::kFirstBand + kEditedBand - 1);
+    const auto bandCurvePoints = std::size_t(bandCurve->points().size());
     state.counters["frames_per_notch"] = double(frames) / times.count();
     state.counters["band_curve_points"] = double(bandCurvePoints);
     screen.report(state, win, times.count(), true);

@@ -25,12 +25,17 @@ struct FullSet
 
 // Everything one edit of a full set costs: every band's response, the
 // combined product, the combined level with the preamp and every band's level.
+// Each iteration moves a band's gain by half a decibel and back, an edit: an
+// unchanged set is not computed again.
 void BM_FullSetResponse(benchmark::State& state)
 {
     FullSet set;
     std::vector<double> combined;
     std::vector<std::vector<double>> perBand(12);
+    double step = 0.5;
     for (auto _ : state) {
+        set.records[3].gain += step;
+        step = -step;
         computeSetResponses(set.ptrs);
         levelDb(filt_combined_fr1, gain_value, combined);
         for (int n = 1; n <= 11; ++n)

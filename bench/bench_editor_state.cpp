@@ -10,10 +10,11 @@
 #include "held_device.h"
 #include "widgets/customcontrols.h"
 
+#include "plot/curve_item.h"
+#include "plot/response_chart.h"
+
 #include <QComboBox>
 #include <QSignalBlocker>
-#include <QtCharts/QChart>
-#include <QtCharts/QXYSeries>
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +71,7 @@ Q_NEVER_INLINE ChangeTimes changePreset(Window& win)
 // Alternates between the two presets, the first change after the window's
 // build left out (it runs before the measurement).
 // Counters: the median of each of the three steps, the paint's share of the
-// whole time, the series replaced per switch (only changed ones are), the
+// whole time, the curves replaced per switch (only changed ones are), the
 // share of switches after which the chart's pixels on the screen changed,
 // and screen_fresh, 1 when the screen shows at the end what drawing the
 // chart afresh shows. A switch between the two presets that leaves the
@@ -97,10 +98,16 @@ void presetChange(benchmark::State& state, bool presetsDiffer)
     fillStep(*win.w);
     paintStep(win);
 
+    // The curves whose points a change replaced, looked at between changes.
+    const ResponseChart chart(in.chartView);
+    const auto curvePoints = [&chart] {
+        QList<QList<QPointF>> all;
+        for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
+            all.append(chart.curve(i)->points());
+        return all;
+    };
+    QList<QList<QPointF>> before = curvePoints();
     int replaced = 0;
-    for (QAbstractSeries* series : in.chart->series())
-        QObject::connect(static_cast<QXYSeries*>(series), &QXYSeries::pointsReplaced,
-            [&replaced] { ++replaced; });
 
     IterationTimes times;
     ScreenChanges screen;
@@ -112,6 +119,10 @@ void presetChange(benchmark::State& state, bool presetsDiffer)
         const ChangeTimes t = changePreset(win);
         times.add(state, start);
         screen.note(win);
+        const QList<QList<QPointF>> after = curvePoints();
+        for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
+            replaced += after[i] != before[i];
+        before = after;
         reload.push_back(t.reload);
         fill.push_back(t.fill);
         paint.push_back(t.paint);
@@ -123,7 +134,7 @@ void presetChange(benchmark::State& state, bool presetsDiffer)
     state.counters["fill_ms"] = percentile(fill, 0.5) * 1e3;
     state.counters["paint_ms"] = percentile(paint, 0.5) * 1e3;
     state.counters["paint_share"] = totalSum > 0.0 ? paintSum / totalSum : 0.0;
-    state.counters["series_replaced"] = double(replaced) / times.count();
+    state.counters["curves_replaced"] = double(replaced) / times.count();
     screen.report(state, win, times.count(), presetsDiffer);
 }
 

@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtCharts/QChartView>
-#include <QtCharts/QXYSeries>
 #include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
@@ -40,6 +39,7 @@
 #include "dsp/value_deal.h"
 #include "editor/band_edit.h"
 #include "editor/editor_state.h"
+#include "plot/curve_item.h"
 #include "plot/response_chart.h"
 #include "held_device.h"
 #include "row_input.h"
@@ -180,7 +180,7 @@ class TestBandEditWindow : public QObject
 
     QList<QPointF> series(int index)
     {
-        return ResponseChart(in().chartView).series(index)->points();
+        return ResponseChart(in().chartView).curve(index)->points();
     }
 
 private slots:

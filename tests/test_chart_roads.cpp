@@ -13,7 +13,6 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 #include <QtCharts/QValueAxis>
-#include <QtCharts/QXYSeries>
 
 #include <algorithm>
 #include <array>
@@ -27,6 +26,7 @@
 #include "dsp/band.h"
 #include "editor/band_edit.h"
 #include "editor/editor_state.h"
+#include "plot/curve_item.h"
 #include "plot/curves.h"
 #include "plot/response_chart.h"
 #include "row_input.h"
@@ -246,7 +246,7 @@ class TestChartRoads : public QObject
     MainWindowInternals in() { return internals(w()); }
     MainWindowUi& ui() { return *in().ui; }
     const BandRowDescriptor& row(int band) { return bandRowDescriptors()[size_t(band - 1)]; }
-    QXYSeries* series(int index) { return ResponseChart(in().chartView).series(index); }
+    CurveItem* curve(int index) { return ResponseChart(in().chartView).curve(index); }
 
     // A wait bounded in time: the QTRY macros count their steps rather than
     // the time, and a step here computes every curve.
@@ -285,9 +285,9 @@ class TestChartRoads : public QObject
 
     Curves drawn()
     {
-        Curves c { series(ResponseChart::kCombined)->points(), {} };
+        Curves c { curve(ResponseChart::kCombined)->points(), {} };
         for (int b = 1; b <= 11; ++b)
-            c.bands[size_t(b - 1)] = series(ResponseChart::kFirstBand + b - 1)->points();
+            c.bands[size_t(b - 1)] = curve(ResponseChart::kFirstBand + b - 1)->points();
         return c;
     }
 
@@ -322,7 +322,7 @@ class TestChartRoads : public QObject
     {
         QPolygonF out;
         for (const QPointF& p : curve)
-            out << toView(in().chart->mapToPosition(p, series(ResponseChart::kCombined)));
+            out << toView(ResponseChart(in().chartView).chartPosition(p));
         return out;
     }
     QRectF plotOnView()

@@ -408,6 +408,8 @@ private slots:
 
     void setResponsePreampAndDisabledBands();
     void setResponseProductOfBands();
+    void setResponseFollowsEveryChange_data();
+    void setResponseFollowsEveryChange();
 
     void biquad();
 };
@@ -859,6 +861,65 @@ void TestDsp::setResponsePreampAndDisabledBands()
     set.records[0].status = 0;
     computeSetResponses(set.ptrs);
     QCOMPARE(gain_value, 0.0);
+}
+
+void TestDsp::setResponseFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<int>("field");
+    const char* const fields[] = { "status", "type", "frequency", "gain", "Q" };
+    for (int field : { 0, 3 })
+        QTest::addRow("preamp %s", fields[field]) << 0 << field;
+    for (int field = 0; field < 5; ++field)
+        QTest::addRow("band 3 %s", fields[field]) << 3 << field;
+    QTest::addRow("the same values in other records") << 3 << -1;
+}
+
+// A set computed again after any change of any field of it gives what a
+// fresh computation gives, and a set of the same values the same.
+void TestDsp::setResponseFollowsEveryChange()
+{
+    QFETCH(int, record);
+    QFETCH(int, field);
+    BandSet set;
+    set.records[0] = { 1, 1, 632, -3.0, 0.707 };
+    set.records[3] = { 1, 1, 1000, 6.0, 2.0 };
+    BandSet changed = set;
+    EQ_data& r = changed.records[record];
+    switch (field) {
+    case 0:
+        r.status = 0;
+        break;
+    case 1:
+        r.type = 4;
+        break;
+    case 2:
+        r.center_frequency = 1200;
+        break;
+    case 3:
+        r.gain -= 1.5;
+        break;
+    case 4:
+        r.Q = 3.0;
+        break;
+    }
+
+    // Fresh: computed right after a set that differs in every band.
+    BandSet other;
+    for (EQ_data& b : other.records)
+        b = { 1, 2, 15000, 1.0, 0.5 };
+    computeSetResponses(other.ptrs);
+    computeSetResponses(changed.ptrs);
+    const FrequencyResponse combined = filt_combined_fr1;
+    const FrequencyResponse band = filt_fr_rows[3];
+    const double preamp = gain_value;
+
+    computeSetResponses(other.ptrs);
+    computeSetResponses(set.ptrs);
+    computeSetResponses(changed.ptrs);
+    QCOMPARE(filt_combined_fr1, combined);
+    QCOMPARE(filt_fr_rows[3], band);
+    QCOMPARE(gain_value, preamp);
 }
 
 void TestDsp::setResponseProductOfBands()

@@ -3,10 +3,8 @@
 // first opened, each against an image of it in tests/data/first_frame/. How
 // the windows are built may change; what they show may not.
 //
-// The images depend on the embedded font. A row that differs writes what it
-// saw into TMPDIR and names the file; with QV_WRITE_REFERENCES=<folder> every
-// row writes its image there instead of comparing, to take the images anew
-// after a change of the look that is meant.
+// The images depend on the embedded font; reference_image.h says how to take
+// them anew after a change of the look that is meant.
 
 #include <QApplication>
 #include <QGroupBox>
@@ -18,7 +16,9 @@
 #include "app/mainwindow.h"
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
+#include "chart_scenes.h"
 #include "first_frame.h"
+#include "reference_image.h"
 #include "widgets/customcontrols.h"
 #include "widgets/resources.h"
 #include "window_internals.h"
@@ -32,10 +32,10 @@ class TestFirstFrame : public QObject
     testsupport::FirstFrame run;
 
 public:
-    static void initMain() { testsupport::FirstFrame::beforeApplication(); }
+    static void initMain() { testsupport::prepareProgramLook(); }
 
 private slots:
-    void initTestCase() { QVERIFY(testsupport::FirstFrame::setUpApplication()); }
+    void initTestCase() { QVERIFY(testsupport::installProgramLook()); }
 
     void cleanup() { run.reset(); }
 
@@ -110,11 +110,22 @@ private slots:
         QVERIFY2(d.pixels == 0, qPrintable(d.text()));
     }
 
+    void chartAsBefore_data() { chartscenes::addSceneRows(); }
+
+    // The chart on the screen, pixel for pixel as it was drawn before, with
+    // every kind of curve, after a change, zoomed and after an edit.
+    void chartAsBefore()
+    {
+        QFETCH(int, row);
+        const QString why = chartscenes::sceneMismatch(row, "chart");
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+    }
+
     // The comparison sees a change of one pixel's width: one caption moved
     // by a pixel.
     void onePixelIsSeen()
     {
-        if (!qEnvironmentVariableIsEmpty("QV_WRITE_REFERENCES"))
+        if (testsupport::writingReferences())
             QSKIP("taking the reference images");
         QVERIFY(run.start(1, false));
         QLabel* caption = internals(*run.w).ui->label_3;

@@ -25,7 +25,6 @@
 #include <QToolButton>
 #include <QtCharts/QChartView>
 #include <QWindow>
-#include <QtCharts/QXYSeries>
 
 #include <cmath>
 #include <memory>
@@ -48,6 +47,7 @@
 #include "io/curve_name_dialog.h"
 #include "io/filter_text.h"
 #include "io/io_state.h"
+#include "plot/curve_item.h"
 #include "plot/response_chart.h"
 #include "settings/systemsetting.h"
 #include "store/channel_modes.h"
@@ -182,7 +182,7 @@ class TestIoWindow : public QObject
 
     int seriesPoints(int series)
     {
-        return int(ResponseChart(internals(window()).chartView).series(series)->count());
+        return int(ResponseChart(internals(window()).chartView).curve(series)->points().size());
     }
 
     // The rows shown in a picker's list, by name.
@@ -377,8 +377,8 @@ private slots:
         const QString first = target ? "Harman OE" : "fre1";
         const QString chosen = target ? "B" : "S";
         const CurveRows chosenCurve = curve;
-        const auto* drawn = ResponseChart(in.chartView).series(series);
-        const QPointF chosenPoint = drawn->at(10);
+        const auto* drawn = ResponseChart(in.chartView).curve(series);
+        const QPointF chosenPoint = drawn->points().at(10);
 
         combo->showPopup();
         QTRY_VERIFY(row(list, 0)->isVisible());
@@ -392,8 +392,8 @@ private slots:
         QCOMPARE(combo->styleSheet(), FormSheet::curvePicker(combo->objectName()));
         QCOMPARE(remembered, chooses ? row(list, 0)->getItemWidgetIndex() : (target ? 2 : 3));
         QCOMPARE(curve, chooses ? firstCurve : chosenCurve);
-        QCOMPARE(drawn->count(), int(kGridSize));
-        QCOMPARE(drawn->at(10), chooses ? QPointF(freqs1[10], 1.0) : chosenPoint);
+        QCOMPARE(int(drawn->points().size()), int(kGridSize));
+        QCOMPARE(drawn->points().at(10), chooses ? QPointF(freqs1[10], 1.0) : chosenPoint);
     }
 
     // One highlight in an open picker, moved by the keys and by the mouse;
@@ -431,7 +431,7 @@ private slots:
         const int32_t& remembered
             = target ? sysSetValue.Pre_select_tar_index : sysSetValue.Pre_select_fre_index;
         const auto* drawn = ResponseChart(in.chartView)
-                                .series(target ? ResponseChart::kTarget : ResponseChart::kSource);
+                                .curve(target ? ResponseChart::kTarget : ResponseChart::kSource);
         const auto chosenRow = [&] {
             for (int r = 0; r < list->count(); ++r)
                 if (row(list, r)->getItemWidgetIndex() == remembered)
@@ -471,8 +471,8 @@ private slots:
             QCOMPARE(chosenRow(), r);
             QCOMPARE(combo->currentText(), rowNames(list).at(r));
             QCOMPARE(combo->styleSheet(), FormSheet::curvePicker(combo->objectName()));
-            QCOMPARE(drawn->count(), int(kGridSize));
-            QCOMPARE(drawn->at(10), QPointF(freqs1[10], 1.0 + r));
+            QCOMPARE(int(drawn->points().size()), int(kGridSize));
+            QCOMPARE(drawn->points().at(10), QPointF(freqs1[10], 1.0 + r));
         };
         using Rows = QList<int>;
 
@@ -598,7 +598,7 @@ private slots:
         const int32_t& remembered
             = target ? sysSetValue.Pre_select_tar_index : sysSetValue.Pre_select_fre_index;
         const auto* drawn = ResponseChart(in.chartView)
-                                .series(target ? ResponseChart::kTarget : ResponseChart::kSource);
+                                .curve(target ? ResponseChart::kTarget : ResponseChart::kSource);
         const QString type = target ? "tar" : "fre";
         QStringList entries;
         for (const QJsonValue& e : curveListFile())
@@ -620,7 +620,7 @@ private slots:
                 target ? menuText(language, "Target", "目标")
                        : menuText(language, "Source FR", "源频响"));
         const CurveRows curveBefore = curve;
-        const int pointsBefore = drawn->count();
+        const int pointsBefore = int(drawn->points().size());
         const int32_t rememberedBefore = remembered;
 
         // The text, not the arrow: the picker has the keyboard, its list closed.
@@ -661,7 +661,7 @@ private slots:
         }
         QCOMPARE(rowNames(list), entries);
         QCOMPARE(curve, curveBefore);
-        QCOMPARE(drawn->count(), pointsBefore);
+        QCOMPARE(int(drawn->points().size()), pointsBefore);
         QCOMPARE(remembered, rememberedBefore);
 
         // The open list's highlight still chooses.
@@ -673,7 +673,7 @@ private slots:
         QTRY_VERIFY(!list->isVisible());
         QCOMPARE(combo->currentText(), entries.first());
         QCOMPARE(remembered, row(list, 0)->getItemWidgetIndex());
-        QCOMPARE(drawn->at(10), QPointF(freqs1[10], target ? 2.0 : 1.0));
+        QCOMPARE(drawn->points().at(10), QPointF(freqs1[10], target ? 2.0 : 1.0));
         QCOMPARE(rowNames(list), entries);
     }
 
@@ -1024,7 +1024,7 @@ private slots:
         }
         const double value = level.toDouble();
         const QList<QPointF> source
-            = ResponseChart(in.chartView).series(ResponseChart::kSource)->points();
+            = ResponseChart(in.chartView).curve(ResponseChart::kSource)->points();
         QCOMPARE(source.size(), drawn || road != "stored" ? int(kGridSize) : 0);
         QCOMPARE(source.value(kAt).y() == value, drawn);
 
@@ -1152,10 +1152,10 @@ private slots:
         QCOMPARE(in.ui->comboBox->currentText(), QString("Source FR"));
         QCOMPARE(in.ui->comboBox->styleSheet(), FormSheet::curvePicker("comboBox", true));
         QCOMPARE(in.ui->comboBox_2->currentText(), QString("B"));
-        const auto* source = ResponseChart(in.chartView).series(ResponseChart::kSource);
-        QCOMPARE(source->count(), int(kGridSize));
-        for (int k = 0; k < source->count(); ++k)
-            QCOMPARE(source->at(k).y(), 0.0);
+        const auto* source = ResponseChart(in.chartView).curve(ResponseChart::kSource);
+        QCOMPARE(int(source->points().size()), int(kGridSize));
+        for (int k = 0; k < int(source->points().size()); ++k)
+            QCOMPARE(source->points().at(k).y(), 0.0);
         QTRY_COMPARE(mw.findChildren<AccountItem*>().size(), 2); // removed rows are deleted
     }
 
@@ -1222,9 +1222,9 @@ private slots:
             responseFileText(
                 freqs1.data(), int(kGridSize), filt_combined_fr1, preampOn ? -4.5 : 0.0));
         const CurveRows rows = importFromCSV(file);
-        const auto* combined = ResponseChart(in.chartView).series(ResponseChart::kCombined);
+        const auto* combined = ResponseChart(in.chartView).curve(ResponseChart::kCombined);
         for (int k : { 0, 50, 103, 181 })
-            QVERIFY(std::fabs(rows[k][1] - combined->at(k).y()) < 1e-3);
+            QVERIFY(std::fabs(rows[k][1] - combined->points().at(k).y()) < 1e-3);
     }
 
     void cancelledExportWritesNothing()

@@ -97,7 +97,7 @@ public:
     // Before the application object: fontconfig reads its file once.
     static void initMain()
     {
-        testsupport::FirstFrame::beforeApplication();
+        testsupport::prepareProgramLook();
         initResources();
         setUpFailure = setUpDecoys();
     }
@@ -106,7 +106,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(setUpFailure.isEmpty(), qPrintable(setUpFailure));
-        QVERIFY(testsupport::FirstFrame::setUpApplication());
+        QVERIFY(testsupport::installProgramLook());
     }
 
     void cleanup() { run.reset(); }

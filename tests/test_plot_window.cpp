@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -35,12 +36,14 @@
 #include "dsp/grid.h"
 #include "dsp/response.h"
 #include "plot/curve_switches.h"
+#include "plot/curve_item.h"
 #include "plot/curves.h"
 #include "plot/response_chart.h"
 #include "settings/systemsetting.h"
 #include "store/settings.h"
 #include "widgets/customcontrols.h"
 #include "widgets/resources.h"
+#include "chart_scenes.h"
 #include "curve_fixtures.h"
 #include "deadlines.h"
 #include "preset_files.h"
@@ -60,35 +63,9 @@ QJsonObject settingsFile()
     return QJsonDocument::fromJson(f.readAll()).object();
 }
 
-using Set = std::array<EQ_data, 12>;
-
-// Preamp on and ten bands of every type, each within its ranges once moved.
-Set busySet()
-{
-    Set s {};
-    s[0] = { 1, 1, 632, -4.5, 0.707 };
-    const EQ_data bands[10] = { { 1, 1, 20, 3.0, 0.2 }, { 1, 4, 105, 4.0, 0.707 },
-        { 1, 1, 240, -2.5, 1.4 }, { 1, 1, 632, 1.5, 2.0 }, { 1, 2, 12000, 0.0, 0.707 },
-        { 1, 3, 25, 0.0, 0.5 }, { 1, 1, 2047, -6.0, 4.0 }, { 1, 5, 8148, 2.0, 0.9 },
-        { 1, 1, 3811, 5.0, 8.0 }, { 1, 1, 12332, -1.0, 1.0 } };
-    for (int b = 1; b <= 10; ++b)
-        s[size_t(b)] = bands[b - 1];
-    s[11] = { 0, 1, 632, 0.0, 0.707 };
-    return s;
-}
-
-// The busy set with every band moved up in frequency and raised by `raise`
-// dB: every curve changes. Moved only, a band curve keeps the size of its
-// image, which an image kept from before would then show shifted.
-Set movedSet(double raise)
-{
-    Set s = busySet();
-    for (int b = 1; b <= 10; ++b) {
-        s[size_t(b)].center_frequency = s[size_t(b)].center_frequency * 13 / 10;
-        s[size_t(b)].gain += raise;
-    }
-    return s;
-}
+using chartscenes::busySet;
+using chartscenes::movedSet;
+using chartscenes::Set;
 
 // Three bands left: the curves of the others go.
 Set threeBandSet()
@@ -97,6 +74,84 @@ Set threeBandSet()
     for (int b = 4; b <= 10; ++b)
         s[size_t(b)] = { 0, 1, 632, 0.0, 0.707 };
     return s;
+}
+
+using Curves = std::array<CurvePoints, ResponseChart::kSeriesCount>;
+
+// The busy preset's curves with the measured ones, as the window draws them.
+Curves busyCurves()
+{
+    Set set = busySet();
+    EQ_data* records[12];
+    for (std::size_t k = 0; k < 12; ++k)
+        records[k] = &set[k];
+    Curves c;
+    c[ResponseChart::kCombined] = combinedCurve(records, true);
+    c[ResponseChart::kSource] = measuredCurve(sourceRows(), targetRows(), false);
+    c[ResponseChart::kTarget] = measuredCurve(targetRows(), targetRows(), false);
+    c[ResponseChart::kFiltered]
+        = filteredCurve(filt_combined_fr1, 0.0, sourceRows(), targetRows(), false, false);
+    const std::array<CurvePoints, 11> bands = eachBandCurves(records);
+    std::copy(bands.begin(), bands.end(), c.begin() + ResponseChart::kFirstBand);
+    return c;
+}
+
+// A chart view of the window's size with its axes at the given level range.
+struct ChartUnderTest
+{
+    QChartView view { new QChart };
+    QLogValueAxis* axisX = new QLogValueAxis(&view);
+    QValueAxis* axisY = new QValueAxis(&view);
+
+    QImage drawn(double minDb, double maxDb)
+    {
+        axisY->setRange(minDb, maxDb);
+        view.resize(900, 250);
+        return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+// The curves as the chart library's own spline series drew them: one
+// series a curve, set up as the chart was before it drew its own curves.
+QImage drawnByLibrary(const Curves& curves, double minDb, double maxDb)
+{
+    ChartUnderTest c;
+    QChart* chart = c.view.chart();
+    chart->legend()->hide();
+    QList<QSplineSeries*> series;
+    for (int i = 0; i < ResponseChart::kSeriesCount; ++i) {
+        series.append(new QSplineSeries(&c.view));
+        chart->addSeries(series.back());
+    }
+    c.view.setRenderHint(QPainter::Antialiasing);
+    chart->addAxis(c.axisX, Qt::AlignBottom);
+    chart->addAxis(c.axisY, Qt::AlignLeft);
+    c.axisX->setRange(20.0, 22000.0);
+    c.axisX->setBase(10.0);
+    c.axisX->setMinorTickCount(8);
+    for (QSplineSeries* s : series) {
+        s->attachAxis(c.axisX);
+        s->attachAxis(c.axisY);
+    }
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setTheme(QChart::ChartThemeDark);
+    c.view.setStyleSheet(QStringLiteral("border: 0px solid grey;"));
+    chart->setBackgroundBrush(QBrush(QColor(0, 0, 0)));
+    for (int i = 0; i < ResponseChart::kSeriesCount; ++i) {
+        series[i]->setPen(ResponseChart::seriesPen(i));
+        series[i]->replace(curves[std::size_t(i)]);
+    }
+    return c.drawn(minDb, maxDb);
+}
+
+QImage drawnByProgram(const Curves& curves, double minDb, double maxDb)
+{
+    ChartUnderTest c;
+    ResponseChart::build(&c.view, c.view.chart(), c.axisX, c.axisY, nullptr);
+    const ResponseChart chart(&c.view);
+    for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
+        chart.setCurve(i, curves[std::size_t(i)]);
+    return c.drawn(minDb, maxDb);
 }
 
 bool sameCurve(const QList<QPointF>& a, const CurvePoints& b, double tolerance = 1e-9)
@@ -113,6 +168,7 @@ bool sameCurve(const QList<QPointF>& a, const CurvePoints& b, double tolerance =
 } // namespace
 
 Q_DECLARE_METATYPE(Set)
+Q_DECLARE_METATYPE(Curves)
 
 class TestPlotWindow : public QObject
 {
@@ -148,7 +204,7 @@ class TestPlotWindow : public QObject
     {
         QList<QList<QPointF>> all;
         for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
-            all.append(plot().series(i)->points());
+            all.append(plot().curve(i)->points());
         return all;
     }
     // A window built on a fresh directory whose first preset is `set`, every
@@ -172,7 +228,14 @@ class TestPlotWindow : public QObject
         return *w;
     }
     ResponseChart plot() { return ResponseChart(internals(window()).chartView); }
-    int points(int series) { return int(plot().series(series)->count()); }
+    int points(int series) { return int(plot().curve(series)->points().size()); }
+    // Level of point k of a curve; NaN, which compares false, while the
+    // curve has no such point.
+    double level(int curve, int k)
+    {
+        const QList<QPointF>& p = plot().curve(curve)->points();
+        return k < p.size() ? p[k].y() : std::nan("");
+    }
     QCheckBox* box(CurveSwitch id)
     {
         return window().findChild<QCheckBox*>(curveSwitchRow(id).checkBox);
@@ -207,14 +270,19 @@ private slots:
     {
         MainWindow& mw = window();
         const MainWindowInternals in = internals(mw);
-        const QList<QAbstractSeries*> series = in.chart->series();
-        QCOMPARE(series.size(), 15);
-        const QStringList names = { "spline", "spline1", "spline2", "spline3" };
+        // The curves are items of the program's own on the chart, in index
+        // order, each keeping its cached image; the chart holds no series.
+        QVERIFY(in.chart->series().isEmpty());
+        const ResponseChart chart(in.chartView);
+        QSet<CurveItem*> curves;
         for (int i = 0; i < 15; ++i) {
-            QVERIFY(qobject_cast<QSplineSeries*>(series[i]));
-            QCOMPARE(series[i]->name(), i < 4 ? names[i] : QString());
-            QCOMPARE(series[i]->attachedAxes(), (QList<QAbstractAxis*> { in.axisX, in.axisY }));
+            CurveItem* curve = chart.curve(i);
+            QVERIFY(curve);
+            QCOMPARE(curve->parentItem(), in.chart);
+            QCOMPARE(curve->cacheMode(), QGraphicsItem::DeviceCoordinateCache);
+            curves.insert(curve);
         }
+        QCOMPARE(curves.size(), 15);
         QVERIFY(!in.chart->legend()->isVisible());
         QCOMPARE(in.chartView->chart(), in.chart);
         QVERIFY(in.chartView->renderHints().testFlag(QPainter::Antialiasing));
@@ -234,10 +302,10 @@ private slots:
         QCOMPARE(points(0), kGrid);
         for (int i = 1; i < 15; ++i)
             QCOMPARE(points(i), 0);
-        const QPen combined = plot().series(0)->pen();
+        const QPen combined = plot().curve(0)->pen();
         QCOMPARE(combined.color(), QColor(255, 85, 0));
         QCOMPARE(combined.width(), 3);
-        QVERIFY(plot().series(-1) == nullptr && plot().series(15) == nullptr);
+        QVERIFY(plot().curve(-1) == nullptr && plot().curve(15) == nullptr);
     }
 
     // The first-start preset (preamp on at -3 dB, band 1 a 20 Hz peak) as the
@@ -245,7 +313,7 @@ private slots:
     void combinedCurveOfFirstStart()
     {
         MainWindow& mw = window();
-        const QList<QPointF> drawn = plot().series(0)->points();
+        const QList<QPointF> drawn = plot().curve(0)->points();
         QVERIFY(sameCurve(drawn, combinedCurve(EQ, true)));
         const int at[7] = { 0, 42, 85, 103, 121, 162, 181 };
         const double db[7] = { 0.0000, -1.4394, -2.8822, -2.9697, -2.9924, -2.9997, -2.9999 };
@@ -362,24 +430,24 @@ private slots:
         for (CurveSwitch id :
             { CurveSwitch::Source, CurveSwitch::Target, CurveSwitch::Filtered, CurveSwitch::Each })
             click(id);
-        QVERIFY(sameCurve(
-            plot().series(1)->points(), measuredCurve(sourceRows(), targetRows(), false)));
-        QVERIFY(sameCurve(
-            plot().series(2)->points(), measuredCurve(targetRows(), targetRows(), false)));
-        QVERIFY(sameCurve(plot().series(3)->points(),
+        QVERIFY(
+            sameCurve(plot().curve(1)->points(), measuredCurve(sourceRows(), targetRows(), false)));
+        QVERIFY(
+            sameCurve(plot().curve(2)->points(), measuredCurve(targetRows(), targetRows(), false)));
+        QVERIFY(sameCurve(plot().curve(3)->points(),
             filteredCurve(filt_combined_fr1, 0.0, sourceRows(), targetRows(), false, false)));
-        QVERIFY(sameCurve(plot().series(4)->points(), bandCurve(*EQ[1], 1)));
+        QVERIFY(sameCurve(plot().curve(4)->points(), bandCurve(*EQ[1], 1)));
 
         for (int i = 1; i < 15; ++i) {
-            const QPen pen = plot().series(i)->pen();
+            const QPen pen = plot().curve(i)->pen();
             QCOMPARE(pen, ResponseChart::seriesPen(i));
         }
-        QCOMPARE(plot().series(1)->pen().color(), QColor(255, 0, 0));
-        QCOMPARE(plot().series(2)->pen().color(), QColor(216, 216, 216));
-        QCOMPARE(plot().series(3)->pen().color(), QColor(0, 255, 255));
-        QCOMPARE(plot().series(4)->pen().color(), QColor(0, 200, 0));
-        QCOMPARE(plot().series(4)->pen().style(), Qt::DashLine);
-        QCOMPARE(plot().series(14)->pen().color(), QColor(132, 214, 185));
+        QCOMPARE(plot().curve(1)->pen().color(), QColor(255, 0, 0));
+        QCOMPARE(plot().curve(2)->pen().color(), QColor(216, 216, 216));
+        QCOMPARE(plot().curve(3)->pen().color(), QColor(0, 255, 255));
+        QCOMPARE(plot().curve(4)->pen().color(), QColor(0, 200, 0));
+        QCOMPARE(plot().curve(4)->pen().style(), Qt::DashLine);
+        QCOMPARE(plot().curve(14)->pen().color(), QColor(132, 214, 185));
 
         // Hiding the combined curve recomputes nothing; the filtered curve keeps its input.
         click(CurveSwitch::Combined);
@@ -415,18 +483,18 @@ private slots:
         QVERIFY(in.Compensated_show && sysSetValue.Raw_Mark);
         QCOMPARE(box(CurveSwitch::Compensated)->text(), on);
         QVERIFY(
-            sameCurve(plot().series(1)->points(), measuredCurve(sourceRows(), targetRows(), true)));
-        for (const QPointF& p : plot().series(2)->points())
+            sameCurve(plot().curve(1)->points(), measuredCurve(sourceRows(), targetRows(), true)));
+        for (const QPointF& p : plot().curve(2)->points())
             QCOMPARE(p.y(), 0.0); // the target against itself
-        QVERIFY(sameCurve(plot().series(3)->points(),
+        QVERIFY(sameCurve(plot().curve(3)->points(),
             filteredCurve(filt_combined_fr1, 0.0, sourceRows(), targetRows(), false, true)));
 
         click(CurveSwitch::Compensated);
         QVERIFY(!in.Compensated_show && !sysSetValue.Raw_Mark);
         QCOMPARE(box(CurveSwitch::Compensated)->text(), off);
-        QVERIFY(sameCurve(
-            plot().series(1)->points(), measuredCurve(sourceRows(), targetRows(), false)));
-        QCOMPARE(plot().series(2)->at(100).y(), targetRows()[100][1]);
+        QVERIFY(
+            sameCurve(plot().curve(1)->points(), measuredCurve(sourceRows(), targetRows(), false)));
+        QCOMPARE(level(2, 100), targetRows()[100][1]);
     }
 
     void restoredAtStartup_data()
@@ -483,10 +551,10 @@ private slots:
         *EQ[1] = { 1, 1, 250, 9.0, 1.4 };
         in.each_EQ_num = 1;
         mw.startThread();
-        QVERIFY(plot().series(4)->at(66).y() < 4.0); // not yet
-        QTRY_VERIFY(plot().series(4)->at(66).y() > 8.0);
-        QVERIFY(sameCurve(plot().series(4)->points(), bandCurve(*EQ[1], 1)));
-        QVERIFY(sameCurve(plot().series(0)->points(), combinedCurve(EQ, true)));
+        QVERIFY(level(4, 66) < 4.0); // not yet
+        QTRY_VERIFY(level(4, 66) > 8.0);
+        QVERIFY(sameCurve(plot().curve(4)->points(), bandCurve(*EQ[1], 1)));
+        QVERIFY(sameCurve(plot().curve(0)->points(), combinedCurve(EQ, true)));
 
         // Two starts within one slot: each redraws the band edited last when it runs.
         *EQ[4] = { 1, 1, 2000, -6.0, 1.0 };
@@ -496,7 +564,7 @@ private slots:
         mw.startThread();
         QCOMPARE(points(7), 0);
         QTRY_COMPARE(points(7), kGrid);
-        QVERIFY(plot().series(7)->at(121).y() < -5.0);
+        QVERIFY(level(7, 121) < -5.0);
 
         // Nothing edited yet, or an edited band that is off: no band curve.
         mw.clear_value_each();
@@ -514,9 +582,9 @@ private slots:
         mw.startThread();
         QTRY_COMPARE(points(5), kGrid);
         for (int i : { 0, 5 })
-            for (const QPointF& p : plot().series(i)->points())
+            for (const QPointF& p : plot().curve(i)->points())
                 QVERIFY(std::isfinite(p.y()));
-        QCOMPARE(plot().series(5)->at(103).y(), 0.0);
+        QCOMPARE(level(5, 103), 0.0);
 
         // "L/R" with the right channel chosen plots the right set.
         *EQ_R[1] = { 1, 1, 100, -12.0, 1.0 };
@@ -524,8 +592,8 @@ private slots:
         in.checkBox_channel->setChecked(true);
         in.each_EQ_num = 1;
         mw.startThread();
-        QTRY_VERIFY(plot().series(4)->at(42).y() < -11.0);
-        QVERIFY(sameCurve(plot().series(0)->points(), combinedCurve(EQ_R, true)));
+        QTRY_VERIFY(level(4, 42) < -11.0);
+        QVERIFY(sameCurve(plot().curve(0)->points(), combinedCurve(EQ_R, true)));
         {
             // "L+R": the left set whatever the switch says. Moved without the
             // channel-mode switch, which would ask about the right channel.
@@ -533,7 +601,7 @@ private slots:
             in.comboBox_PEQMode->setCurrentIndex(0);
         }
         mw.startThread();
-        QTRY_VERIFY(plot().series(4)->at(42).y() > -1.0);
+        QTRY_VERIFY(level(4, 42) > -1.0);
     }
 
     // "Follow Pre" and the 500 Hz alignment are read at every recomputation.
@@ -549,19 +617,19 @@ private slots:
         EQ[0]->gain = -6.0;
         emit systemset->update_Filtered_FR();
         QCOMPARE(in.filtered_offset, -6.0);
-        QVERIFY(sameCurve(plot().series(3)->points(),
+        QVERIFY(sameCurve(plot().curve(3)->points(),
             filteredCurve(filt_combined_fr1, -6.0, sourceRows(), in.tar_list, false, false)));
 
         sysSetValue.Filtered_FR_alignment = true;
         emit systemset->update_Filtered_FR();
-        QVERIFY(std::fabs(plot().series(3)->at(85).y() + 6.0) < 1e-9);
+        QVERIFY(std::fabs(level(3, 85) + 6.0) < 1e-9);
 
         // "Follow Pre" cleared: the curve keeps the last offset.
         sysSetValue.FollowPre = false;
         EQ[0]->gain = -2.0;
         mw.startThread();
         QCOMPARE(in.filtered_offset, -6.0);
-        QVERIFY(std::fabs(plot().series(3)->at(85).y() + 6.0) < 1e-9);
+        QVERIFY(std::fabs(level(3, 85) + 6.0) < 1e-9);
     }
 
     // Every recomputation counts as activity for the idle auto-save.
@@ -637,10 +705,54 @@ private slots:
         const QImage fresh = shownChart();
         QCOMPARE(fresh.size(), changed.size());
         for (int i = 0; i < ResponseChart::kSeriesCount; ++i)
-            QVERIFY2(changedPoints[i] == plot().series(i)->points(),
+            QVERIFY2(changedPoints[i] == plot().curve(i)->points(),
                 qPrintable(QStringLiteral("series %1 differs").arg(i)));
         const testsupport::PixelDifference d = testsupport::pixelDifference(changed, fresh);
         QVERIFY2(d.pixels == 0, qPrintable(d.text()));
+    }
+
+    void curvesDrawnAsTheChartLibraryDrewThem_data()
+    {
+        QTest::addColumn<Curves>("curves");
+        QTest::addColumn<double>("minDb");
+        QTest::addColumn<double>("maxDb");
+        QTest::newRow("busy preset") << busyCurves() << -20.0 << 20.0;
+        QTest::newRow("level axis zoomed in") << busyCurves() << -8.0 << 6.0;
+
+        // Curves far past the plot area on every side, steep and flat.
+        Curves far;
+        for (int i = 0; i < ResponseChart::kSeriesCount; ++i) {
+            for (std::size_t k = 0; k < kGridSize; ++k) {
+                const double y = (i % 2 ? 1 : -1) * (k * (i + 1) * 0.8) + 60.0 * std::sin(k / 7.0);
+                far[std::size_t(i)].append(QPointF(freqs1[k] * (i % 3 ? 1.0 : 0.5), y));
+            }
+        }
+        QTest::newRow("past the plot area") << far << -20.0 << 20.0;
+
+        // The fewest points a spline has: none drawn for one, a line for two.
+        Curves few;
+        few[0] = { QPointF(100.0, 3.0) };
+        few[3] = { QPointF(30.0, -5.0), QPointF(9000.0, 12.0) };
+        few[4] = { QPointF(30.0, 5.0), QPointF(300.0, -12.0), QPointF(9000.0, 2.0) };
+        few[14] = { QPointF(20.0, 0.0), QPointF(22000.0, 0.0) };
+        QTest::newRow("few points") << few << -20.0 << 20.0;
+    }
+
+    // The program draws its curves itself, and on the very pixels the chart
+    // library's spline series did: the same mapping on the log axis, the
+    // same spline, pens and dashes.
+    void curvesDrawnAsTheChartLibraryDrewThem()
+    {
+        QFETCH(Curves, curves);
+        QFETCH(double, minDb);
+        QFETCH(double, maxDb);
+        const QImage library = drawnByLibrary(curves, minDb, maxDb);
+        const QImage program = drawnByProgram(curves, minDb, maxDb);
+        QCOMPARE(program.size(), library.size());
+        const testsupport::PixelDifference d = testsupport::pixelDifference(program, library);
+        QVERIFY2(d.pixels == 0, qPrintable(d.text()));
+        // Something was drawn: the curves are not hidden behind the check.
+        QVERIFY(library != drawnByLibrary(Curves {}, minDb, maxDb));
     }
 
     // What the window puts on the screen: the curves over the black
@@ -679,7 +791,7 @@ private slots:
         *EQ[1] = { 1, 3, 1000, 0.0, 0.707 };
         in.each_EQ_num = 1;
         mw.startThread();
-        QTRY_VERIFY(plot().series(4)->at(0).y() < -40.0);
+        QTRY_VERIFY(level(4, 0) < -40.0);
         QVERIFY(testsupport::deliverPostedEvents());
         const QImage shown = testsupport::shownImage(in.chartView);
         QVERIFY(shown != image);

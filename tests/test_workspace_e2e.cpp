@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QtCharts/QXYSeries>
 
 #include <cmath>
 
@@ -19,6 +18,7 @@
 #include "frame_texts.h"
 #include "io/csv_files.h"
 #include "row_input.h"
+#include "plot/curve_item.h"
 #include "plot/response_chart.h"
 #include "store/number_text.h"
 #include "settings/systemsetting.h"
@@ -494,11 +494,11 @@ void TestWorkspaceE2e::presetValuesTakeTheirFieldRules()
     const ResponseChart chart(internals(*win.w).chartView);
     for (int f = 0; f < kPresetFields; ++f) {
         const QList<QPointF> curve
-            = chart.series(ResponseChart::kFirstBand + kFieldBand[f] - 1)->points();
+            = chart.curve(ResponseChart::kFirstBand + kFieldBand[f] - 1)->points();
         QCOMPARE(curve.isEmpty(), expected[kFieldBand[f]].status != 1);
         QVERIFY(allFinite(curve));
     }
-    const QList<QPointF> combined = chart.series(ResponseChart::kCombined)->points();
+    const QList<QPointF> combined = chart.curve(ResponseChart::kCombined)->points();
     QVERIFY(!combined.isEmpty());
     QVERIFY(allFinite(combined));
 

@@ -1,5 +1,7 @@
 #include "dsp/response.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -74,8 +76,30 @@ FrequencyResponse filt_combined_fr;
 FrequencyResponse filt_combined_fr1;
 double gain_value = 0.0;
 
+namespace {
+
+bool sameRecord(const EQ_data& a, const EQ_data& b)
+{
+    return a.status == b.status && a.type == b.type && a.center_frequency == b.center_frequency
+        && a.gain == b.gain && a.Q == b.Q;
+}
+
+} // namespace
+
 void computeSetResponses(EQ_data* const set[12])
 {
+    // A preset's restore asks for the same set many times over; the buffers
+    // already hold its responses then. Only this function writes them.
+    static std::array<EQ_data, 12> computedFor;
+    static bool computed = false;
+    if (computed
+        && std::equal(computedFor.begin(), computedFor.end(), set,
+            [](const EQ_data& a, const EQ_data* b) { return sameRecord(a, *b); }))
+        return;
+    for (std::size_t n = 0; n < 12; ++n)
+        computedFor[n] = *set[n];
+    computed = true;
+
     for (int n = 1; n <= 11; ++n)
         filt_tf_rows[n] = bandTransferFunction(*set[n]);
 

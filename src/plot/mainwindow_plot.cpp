@@ -60,7 +60,7 @@ const MainWindow::CurveSwitchMembers& MainWindow::switchMembers(CurveSwitch id)
 
 void MainWindow::View_Init()
 {
-    ResponseChart::build(this, chartView, chart, axisX, axisY, this);
+    ResponseChart::build(chartView, chart, axisX, axisY, this);
     label_PEQMode = ResponseChart::buildContainer(
         this, ui->widget_3, comboBox_PEQMode, checkBox_channel, chartView);
     update_value();

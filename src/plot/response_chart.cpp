@@ -5,16 +5,13 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGraphicsItem>
-#include <QGraphicsObject>
 #include <QLabel>
 #include <QLegend>
 #include <QLogValueAxis>
-#include <QSet>
-#include <QSplineSeries>
 #include <QValueAxis>
 
 #include "app/palette.h"
+#include "plot/curve_item.h"
 
 namespace {
 
@@ -43,8 +40,6 @@ const std::array<SeriesLook, ResponseChart::kSeriesCount> kLooks = { {
     { QColor(132, 214, 185), 2, Qt::DashLine },
 } };
 
-const char* const kSeriesNames[] = { "spline", "spline1", "spline2", "spline3" };
-
 const char* const kModeComboSheet
     = "QComboBox { combobox-popup: 0; background: #000000; color: white; font-family: \"微软雅黑\";"
       " border: 2px solid " QV_DARK_GREY "; border-radius: 10px;"
@@ -62,80 +57,37 @@ const char* const kModeComboSheet
       "QComboBox QAbstractItemView::item:hover { background: rgb(98, 0, 255); }"
       "QComboBox QAbstractItemView::item:selected { background: rgb(0, 85, 200); }";
 
-// Every item below root.
-QSet<QGraphicsItem*> itemsBelow(QGraphicsItem* root)
-{
-    QSet<QGraphicsItem*> items;
-    QList<QGraphicsItem*> pending = root->childItems();
-    while (!pending.isEmpty()) {
-        QGraphicsItem* item = pending.takeLast();
-        items.insert(item);
-        pending += item->childItems();
-    }
-    return items;
-}
+// Where the chart library stacks its series: above the axes and their grid.
+constexpr qreal kCurveZ = 4;
 
-// Adds the series and returns the item the chart made to draw it: the one
-// new item outside the legend (its own children left aside). Null when
-// there is not exactly one.
-QGraphicsObject* addSeriesWithItem(QChart* chart, QXYSeries* series)
+PlotScale plotScale(QChart* chart, QLogValueAxis* axisX, QValueAxis* axisY)
 {
-    const QSet<QGraphicsItem*> before = itemsBelow(chart);
-    chart->addSeries(series);
-    QGraphicsItem* legend = chart->legend();
-    QList<QGraphicsItem*> added;
-    for (QGraphicsItem* item : itemsBelow(chart)) {
-        QGraphicsItem* parent = item->parentItem();
-        const bool childOfNew = parent != chart && !before.contains(parent);
-        if (!before.contains(item) && !childOfNew && item != legend && !legend->isAncestorOf(item))
-            added.append(item);
-    }
-    return added.size() == 1 ? added.front()->toGraphicsObject() : nullptr;
-}
-
-// A curve's item draws into a cached image, drawn again only when the image
-// is thrown away: a dial notch then draws only the two or three curves it
-// moves, not all fifteen antialiased splines. The chart moves a curve's path
-// without touching the image, so every change of the points, of an axis
-// range or of the plot area throws it away here. Setting the cache mode
-// again does that; update() alone would not: for a curve that reaches past
-// the view, the item keeps the old image and shifts it. A curve whose item
-// was not found is drawn without a cache. The images live in QPixmapCache,
-// whose limit bounds the memory.
-void cacheCurveImage(QGraphicsObject* item, QXYSeries* series, QChart* chart, QLogValueAxis* axisX,
-    QValueAxis* axisY)
-{
-    const auto drawAfresh = [item] {
-        item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
-        item->update();
-    };
-    drawAfresh();
-    QObject::connect(series, &QXYSeries::pointsReplaced, item, drawAfresh);
-    QObject::connect(series, &QXYSeries::pointsRemoved, item, drawAfresh);
-    QObject::connect(series, &QXYSeries::pointRemoved, item, drawAfresh);
-    QObject::connect(series, &QXYSeries::pointAdded, item, drawAfresh);
-    QObject::connect(series, &QXYSeries::pointReplaced, item, drawAfresh);
-    QObject::connect(axisX, &QLogValueAxis::rangeChanged, item, drawAfresh);
-    QObject::connect(axisY, &QValueAxis::rangeChanged, item, drawAfresh);
-    QObject::connect(chart, &QChart::plotAreaChanged, item, drawAfresh);
+    return { axisX->min(), axisX->max(), axisX->base(), axisY->min(), axisY->max(),
+        chart->plotArea().size() };
 }
 
 } // namespace
 
-void ResponseChart::build(QObject* seriesParent, QChartView* view, QChart* chart,
-    QLogValueAxis* axisX, QValueAxis* axisY, QObject* wheelFilter)
+ResponseChart::ResponseChart(QChartView* view)
+    : m_chart(view->chart())
 {
-    QList<QSplineSeries*> series;
-    for (int i = 0; i < kSeriesCount; ++i) {
-        auto* s = new QSplineSeries(seriesParent);
-        if (i < 4)
-            s->setName(QString::fromLatin1(kSeriesNames[i]));
-        series.append(s);
+    int found = 0;
+    for (QGraphicsItem* item : m_chart->childItems()) {
+        if (item->type() == CurveItem::Type && found < kSeriesCount)
+            m_curves[std::size_t(found++)] = static_cast<CurveItem*>(item);
     }
+}
+
+void ResponseChart::build(
+    QChartView* view, QChart* chart, QLogValueAxis* axisX, QValueAxis* axisY, QObject* wheelFilter)
+{
     chart->legend()->hide();
-    QList<QGraphicsObject*> curveItems;
-    for (QSplineSeries* s : series)
-        curveItems.append(addSeriesWithItem(chart, s));
+    // In index order: a later curve is drawn over an earlier one.
+    std::array<CurveItem*, kSeriesCount> curves;
+    for (CurveItem*& curve : curves) {
+        curve = new CurveItem(chart);
+        curve->setZValue(kCurveZ);
+    }
     view->setChart(chart);
     view->setRenderHint(QPainter::Antialiasing);
 
@@ -147,10 +99,6 @@ void ResponseChart::build(QObject* seriesParent, QChartView* view, QChart* chart
     if (wheelFilter)
         view->installEventFilter(wheelFilter);
     axisX->setMinorTickCount(8);
-    for (QSplineSeries* s : series) {
-        s->attachAxis(axisX);
-        s->attachAxis(axisY);
-    }
 
     chart->setMargins(QMargins(0, 0, 0, 0));
     chart->setTheme(QChart::ChartThemeDark);
@@ -158,10 +106,18 @@ void ResponseChart::build(QObject* seriesParent, QChartView* view, QChart* chart
     // After the theme, which would otherwise paint its own background.
     chart->setBackgroundBrush(QBrush(QColor(0, 0, 0)));
 
-    for (int i = 0; i < kSeriesCount; ++i) {
-        if (QGraphicsObject* item = curveItems[i])
-            cacheCurveImage(item, series[i], chart, axisX, axisY);
-    }
+    // The curves follow the plot area and the axes' ranges; each change of
+    // them draws every curve anew.
+    const auto follow = [chart, axisX, axisY, curves] {
+        const PlotScale scale = plotScale(chart, axisX, axisY);
+        for (CurveItem* curve : curves)
+            curve->setPlotArea(chart->plotArea().topLeft(), scale);
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, follow);
+    QObject::connect(axisX, &QLogValueAxis::rangeChanged, chart, follow);
+    QObject::connect(axisX, &QLogValueAxis::baseChanged, chart, follow);
+    QObject::connect(axisY, &QValueAxis::rangeChanged, chart, follow);
+    follow();
 }
 
 QLabel* ResponseChart::buildContainer(QWidget* labelParent, QWidget* widget_3,
@@ -218,12 +174,11 @@ QPen ResponseChart::csvDrawPen()
     return pen;
 }
 
-QXYSeries* ResponseChart::series(int index) const
+CurveItem* ResponseChart::curve(int index) const
 {
-    const QList<QAbstractSeries*> all = m_view->chart()->series();
-    if (index < 0 || index >= all.size())
+    if (index < 0 || index >= kSeriesCount)
         return nullptr;
-    return static_cast<QXYSeries*>(all[index]);
+    return m_curves[std::size_t(index)];
 }
 
 void ResponseChart::setCurve(int index, const CurvePoints& points) const
@@ -231,21 +186,18 @@ void ResponseChart::setCurve(int index, const CurvePoints& points) const
     setCurve(index, points, seriesPen(index));
 }
 
+// An unchanged curve keeps its geometry and its cached image: most edits
+// change only the combined, filtered and edited band curves.
 void ResponseChart::setCurve(int index, const CurvePoints& points, const QPen& pen) const
 {
-    if (QXYSeries* s = series(index)) {
-        s->setPen(pen);
-        // An unchanged curve keeps its geometry and its cached image: most
-        // edits change only the combined, filtered and edited band curves.
-        if (s->points() != points)
-            s->replace(points);
-    }
+    if (CurveItem* c = curve(index))
+        c->setCurve(points, pen);
 }
 
 void ResponseChart::clearCurve(int index) const
 {
-    if (QXYSeries* s = series(index))
-        s->clear();
+    if (CurveItem* c = curve(index))
+        c->setCurve({}, c->pen());
 }
 
 void ResponseChart::setBandCurves(const std::array<CurvePoints, 11>& curves) const
@@ -258,6 +210,15 @@ void ResponseChart::clearBandCurves() const
 {
     for (int i = kFirstBand; i < kSeriesCount; ++i)
         clearCurve(i);
+}
+
+QPointF ResponseChart::chartPosition(const QPointF& value) const
+{
+    const CurveItem* c = m_curves[0];
+    if (!c)
+        return {};
+    const QList<QPointF> at = plotPositions({ value }, c->plotScale());
+    return at.isEmpty() ? QPointF() : c->pos() + at.front();
 }
 
 void ResponseChart::zoomLevelAxis(QValueAxis* axisY, int wheelDeltaY)

@@ -3,10 +3,7 @@
 // The windows the user sees first, as test_first_frame compares them with
 // the images in tests/data/first_frame/: a first start's main window in
 // either language, with or without curves chosen, and what it opens first.
-//
-// A row that differs writes what it saw into TMPDIR and names the file; with
-// QV_WRITE_REFERENCES=<folder> every row writes its image there instead of
-// comparing, to take the images anew after a change of the look that is meant.
+// reference_image.h says how a row that differs shows what it saw.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -25,6 +22,8 @@
 #include "app/mainwindow_ui.h"
 #include "app/startup.h"
 #include "deadlines.h"
+#include "program_look.h"
+#include "reference_image.h"
 #include "screen_image.h"
 #include "settings/systemsetting.h"
 #include "store/settings.h"
@@ -35,35 +34,10 @@
 
 namespace testsupport {
 
-// Null when the image matches its reference `name`; else what differs, with
-// the image seen written beside the test's temporary files.
+// Null when the image matches its reference `name`; else what differs.
 inline QString firstFrameMismatch(const QImage& seen, const QString& name)
 {
-    const QString out = qEnvironmentVariable("QV_WRITE_REFERENCES");
-    if (!out.isEmpty())
-        return seen.save(out + "/" + name + ".png", "PNG", 0) ? QString()
-                                                              : "cannot write into " + out;
-
-    const QImage reference = QImage(QStringLiteral(TEST_DATA_DIR "/first_frame/") + name + ".png")
-                                 .convertToFormat(QImage::Format_RGB32);
-    QString why;
-    if (reference.isNull()) {
-        why = "no reference image";
-    } else if (reference.size() != seen.size()) {
-        why = QString("%1x%2 instead of %3x%4")
-                  .arg(seen.width())
-                  .arg(seen.height())
-                  .arg(reference.width())
-                  .arg(reference.height());
-    } else {
-        const PixelDifference d = pixelDifference(seen, reference);
-        if (d.pixels == 0)
-            return QString();
-        why = d.text();
-    }
-    const QString saved = QDir::temp().filePath(name + "-seen.png");
-    seen.save(saved);
-    return name + ": " + why + "; seen: " + saved;
+    return referenceMismatch(seen, QStringLiteral("first_frame"), name);
 }
 
 // What the window shows over a black screen. Where a translucent popup lets
@@ -85,23 +59,6 @@ class FirstFrame
 public:
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<MainWindow> w;
-
-    // As the program does before its application object exists.
-    static void beforeApplication()
-    {
-        qputenv("QT_FONT_DPI", "72");
-        QApplication::setEffectEnabled(Qt::UI_AnimateCombo, false);
-    }
-
-    // As the program does once it exists: its font and style.
-    static bool setUpApplication()
-    {
-        initResources();
-        if (!installApplicationFont())
-            return false;
-        installApplicationStyle();
-        return true;
-    }
 
     void reset()
     {

@@ -3,6 +3,7 @@
 // What a window put on the screen, for checks of what the user sees, and
 // what drawing it afresh shows, to compare with.
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
@@ -13,16 +14,24 @@
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <qpa/qplatformbackingstore.h>
 
 #include <utility>
 
 namespace testsupport {
 
-// The widget's part of the image its window last put on the screen.
+// The widget's part of the image its window last put on the screen, in
+// device pixels.
 inline QImage shownImage(const QWidget* widget)
 {
     QWidget* window = widget->window();
     const QPoint at = widget->mapTo(window, QPoint(0, 0));
+    if (const qreal ratio = window->devicePixelRatio(); ratio != 1.0) {
+        // A screen grab would give the image scaled to logical pixels.
+        const QImage all = window->backingStore()->handle()->toImage();
+        return all.copy(QRect(at * ratio, widget->size() * ratio))
+            .convertToFormat(QImage::Format_RGB32);
+    }
     return window->screen()
         ->grabWindow(window->winId(), at.x(), at.y(), widget->width(), widget->height())
         .toImage()
