@@ -110,6 +110,7 @@ public:
     {
         note(QStringLiteral("close_device_save_config %1").arg(i));
     }
+    void settleCrossingIn(qint64 ms) override { note(QStringLiteral("settle in %1").arg(ms)); }
 };
 
 // The preset selected in this connection, with the mark it carries.
