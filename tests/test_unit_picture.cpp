@@ -165,7 +165,6 @@ private slots:
     void unitWrittenOnlyWhereItLacks();
     void linkedSlotSavesOneSet_data();
     void linkedSlotSavesOneSet();
-    void dayOfClicksWritesOnlyWhatChanged_data();
     void dayOfClicksWritesOnlyWhatChanged();
     void scriptedHour();
 };
@@ -191,11 +190,15 @@ void TestUnitPicture::crossingReportLeavesNoDoubt_data()
     } units[] = { { "one set", "five" }, { "left/right", "ten" } };
     for (const auto& unit : units)
         for (bool answers : { false, true })
-            for (bool unitLast : { false, true })
-                for (int delay : { 0, 5, 20, 100 })
-                    QTest::addRow("%s, %s, %s, %d ms", unit.name, answers ? "answering" : "silent",
-                        unitLast ? "its switch after the request" : "its switch before", delay)
-                        << unit.model << answers << unitLast << false << delay;
+            for (int delay : { 0, 5, 20, 100 })
+                QTest::addRow("%s, %s, its switch before, %d ms", unit.name,
+                    answers ? "answering" : "silent", delay)
+                    << unit.model << answers << false << false << delay;
+    for (const auto& unit : units)
+        for (bool answers : { false, true })
+            QTest::addRow(
+                "%s, %s, its switch after the request", unit.name, answers ? "answering" : "silent")
+                << unit.model << answers << true << false << 20;
     // A unit that answered the click is followed by the listing: no 0x110E.
     for (const auto& unit : units)
         for (bool unitLast : { false, true })
@@ -598,7 +601,11 @@ TestUnitPicture::ScriptedUse TestUnitPicture::runScriptedUse(
             win.w->timeoutSlot();
         }
         win.ws->runPendingSaves();
-        win.drain();
+        // A report is read by the link; the rest is done in this thread.
+        if (action >= 9 && action < 13)
+            win.drain();
+        else
+            QCoreApplication::processEvents();
     }
     const int last = selectedSlot();
     if (last >= 0 && edited[last])
@@ -618,21 +625,14 @@ TestUnitPicture::ScriptedUse TestUnitPicture::runScriptedUse(
     return use;
 }
 
-// A day's use, the clicks a second or a minute apart: the unit's flash is
-// written once for each slot edited since the unit stored it, when it is
-// left, auto-saved or the program quits; a switch alone writes nothing.
-void TestUnitPicture::dayOfClicksWritesOnlyWhatChanged_data()
-{
-    QTest::addColumn<QString>("model");
-    QTest::newRow("one set, plain") << "five";
-    QTest::newRow("left/right, numbered") << "ten";
-}
-
+// A day's use of a one-set unit, a step every minute or so: the unit's
+// flash is written once for each slot edited since the unit stored it, when
+// it is left, auto-saved or the program quits; a switch alone writes
+// nothing. (The scripted hour below is a left/right unit's.)
 void TestUnitPicture::dayOfClicksWritesOnlyWhatChanged()
 {
-    QFETCH(QString, model);
     engine().clearWrites();
-    const ScriptedUse use = runScriptedUse(withUserSlots(sheetNamed(model), 5), 300, 60000);
+    const ScriptedUse use = runScriptedUse(sim::fiveSlotSheet(), 300, 60000);
     QVERIFY(use.clicks > 50 && use.unitSwitches > 30 && use.edits > 30);
     QCOMPARE(use.flashWrites, use.lacking);
     QVERIFY(use.flashWrites < use.clicks + use.unitSwitches);

@@ -344,9 +344,8 @@ void TestWorkspaceDevice::activeSlotReport()
 // The unit switches on its own (to slot 2) while the user clicks slot 1 or
 // not; a unit of the sheet answers every 0x110E with 0x1206. The program
 // follows the unit without switching it again, so a click and the unit's
-// switch that cross settle on the click within one round trip; the slot
-// left by the click is saved once, and a slot the unit leaves only when it
-// holds an edit.
+// switch that cross settle on the click within one round trip; a slot left
+// either way is saved only where it holds an edit.
 void TestWorkspaceDevice::unitSwitch_data()
 {
     QTest::addColumn<QString>("model");

@@ -38,15 +38,13 @@ struct Request
     bool answerable;
 };
 
-// Whether the unit answers each 0x110E with 0x1206: learnt from its answers,
-// and unlearnt by a request a round trip left unanswered.
-enum class Answering { Unknown, Answers, Silent };
-
 int currentSlot = -1;
 bool currentReported = false;
 SlotPicture pictures[kDevicePresetSlots];
 std::deque<Request> requests; // sent within the last round trip, oldest first
-Answering answering = Answering::Unknown;
+// A request went a round trip unanswered: the unit answers none, and a
+// report that crosses one is settled at once.
+bool answersNone = false;
 qint64 doubtDue = -1;
 std::function<qint64()> clockOverride;
 
@@ -58,13 +56,12 @@ void place(int slot, bool reported)
     currentReported = reported;
 }
 
-// Requests a round trip old are no longer on their way; one the unit did
-// not answer says it answers none.
+// Requests a round trip old are no longer on their way.
 void dropPassedRequests(qint64 now)
 {
     while (!requests.empty() && now - requests.front().at >= kUnitRoundTripMs) {
         if (requests.front().answerable)
-            answering = Answering::Silent;
+            answersNone = true;
         requests.pop_front();
     }
 }
@@ -177,8 +174,6 @@ SlotReport noteSlotReport(int slot)
             continue;
         // An answer: the unit answers in order, so every earlier request has
         // been taken too.
-        if (answering == Answering::Unknown)
-            answering = Answering::Answers;
         const bool latest = i + 1 == requests.size();
         requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         if (!latest)
@@ -198,8 +193,7 @@ SlotReport noteSlotReport(int slot)
     // tell. Its answer settles it; without one, the unit is told.
     const Request& last = requests.back();
     if (doubtDue < 0)
-        doubtDue
-            = answering == Answering::Silent || !last.answerable ? now : last.at + kUnitRoundTripMs;
+        doubtDue = answersNone || !last.answerable ? now : last.at + kUnitRoundTripMs;
     return SlotReport::Crossed;
 }
 
@@ -290,6 +284,6 @@ void forgetUnit()
     place(-1, false);
     std::fill(std::begin(pictures), std::end(pictures), SlotPicture {});
     requests.clear();
-    answering = Answering::Unknown;
+    answersNone = false;
     doubtDue = -1;
 }
