@@ -158,7 +158,7 @@ void runRecords(const uint8_t* data, size_t size)
     const int slot = setup >> 3;
     storeLeftRightRecord(deviceSlot(slot), deviceSlotR(slot), both, 2.0);
     stageLeftRightRecord(slot, both);
-    noteStreamedSlot(slot, slot);
+    noteStreamedSlot(slot, slot, 2);
     refreshUnchangedFromStaging(slot + 1);
     fuzz::checkDeviceState();
 }

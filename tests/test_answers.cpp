@@ -1,5 +1,6 @@
 // A step that waits for the user (a box, a chooser, a menu, a name dialog, a
-// name edit in the preset column, a file dialog) acts on what it was opened
+// name edit in the preset column, a file dialog, the list of the editor's
+// channel-mode box or of a band's type box) acts on what it was opened
 // for: while it is open the device may be unplugged, another unit plugged,
 // the unit may switch its own slot, or a local preset may be deleted or
 // added. A step whose preset is no longer what it was (under the same
@@ -10,6 +11,7 @@
 // does, and another selection, leave its own steps open.
 #include <QtTest>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +19,7 @@
 #include <QGroupBox>
 
 #include "deadlines.h"
+#include "frame_texts.h"
 #include "row_input.h"
 #include "store/channel_modes.h"
 #include "test_files.h"
@@ -75,6 +78,7 @@ struct Step
     bool nameEdit; // a name edit in the column, not a modal
     bool localSelected; // local preset 1 is selected, not the unit's slot 0
     bool onDevice; // its target is a slot, or it writes to the unit it was opened with
+    bool chooser = false; // a combo box's list in the editor, not a modal
 };
 
 const Step kSteps[] = {
@@ -89,6 +93,7 @@ const Step kSteps[] = {
     { "local rename dialog", Opened::LocalPreset, false, false, false, false },
     { "local rename dialog, selected preset", Opened::LocalPreset, false, false, true, false },
     { "local menu store", Opened::LocalPreset, false, false, false, false },
+    { "local menu store, full unit", Opened::LocalPreset, true, false, false, true },
     { "row menu clear all", Opened::Selection, false, false, false, true },
     { "export filters", Opened::Selection, false, false, false, true },
     { "export filter FR", Opened::Selection, false, false, false, true },
@@ -96,6 +101,10 @@ const Step kSteps[] = {
     { "store name edit, selected preset", Opened::LocalPreset, false, true, true, true },
     { "slot add name edit", Opened::Selection, false, true, false, true },
     { "local add name edit", Opened::Selection, false, true, true, false },
+    { "channel-mode chooser, slot", Opened::Selection, false, false, false, true, true },
+    { "channel-mode chooser, local preset", Opened::Selection, false, false, true, false, true },
+    { "band type chooser, slot", Opened::Selection, false, false, false, true, true },
+    { "band type chooser, local preset", Opened::Selection, false, false, true, false, true },
 };
 
 const Step& stepNamed(const QString& name)
@@ -293,7 +302,30 @@ void TestAnswers::answerActsOnItsTarget()
     ModalAnswers answers;
     const auto meanwhile = [this, c, &s] { change(c, s); };
     const QString name = step;
-    if (name.startsWith("discard question")) {
+    if (s.chooser) {
+        // "L+R" on a preset edited "L/R" (the discard question follows), or a
+        // high-pass band 1.
+        const bool mode = name.startsWith("channel-mode");
+        QComboBox* combo = mode ? static_cast<QComboBox*>(in().comboBox_PEQMode)
+                                : bandRowDescriptors()[0].typeCombo.of(*in().ui);
+        if (mode)
+            QCOMPARE(combo->currentText(), QStringLiteral("L/R"));
+        rowinput::bringIntoView(*win.w, combo);
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        meanwhile();
+        // A list whose preset went closed at once: nobody answers into it.
+        QCOMPARE(view->isVisible(), acts);
+        if (acts) {
+            // Without a unit the right set is dropped unasked.
+            if (mode && engine().plugged())
+                answers.button("OK");
+            const QRect item = view->visualRect(view->model()->index(mode ? 0 : 2, 0));
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+            QTRY_VERIFY(!view->isVisible());
+        }
+    } else if (name.startsWith("discard question")) {
         QCOMPARE(in().comboBox_PEQMode->currentText(), QStringLiteral("L/R"));
         answers.button("OK").meanwhile(meanwhile);
         QVERIFY(rowinput::choose(*win.w, in().comboBox_PEQMode, 0));
@@ -306,6 +338,7 @@ void TestAnswers::answerActsOnItsTarget()
             answers.button("Yes");
         triggerMenuItem(in().menu_Import, "Import Filters");
     } else if (name == "overwrite chooser") {
+        EQ[3]->gain = 5.5; // slot 0, left by the overwrite, holds an edit
         answers.button("config 2").meanwhile(meanwhile);
         QTest::mouseClick(win.ws->ui->PButton_Add_2, Qt::LeftButton);
     } else if (name == "slot rename dialog") {
@@ -323,6 +356,11 @@ void TestAnswers::answerActsOnItsTarget()
         answers.menuItem("Rename");
         typeAndOk(answers, "Mine");
         answers.meanwhile(meanwhile);
+        win.rightClick(win.button(1));
+    } else if (name == "local menu store, full unit") {
+        // The unit has no room: the store asks which slot to write over.
+        answers.menuItem("Store to device");
+        answers.button("config 2").meanwhile(meanwhile);
         win.rightClick(win.button(1));
     } else if (name == "local menu store") {
         answers.menuItem("Store to device").meanwhile(meanwhile);
@@ -366,7 +404,7 @@ void TestAnswers::answerActsOnItsTarget()
     // One click, one question: no box beyond the ones answered.
     QCOMPARE(answers.failures, QStringList());
     // A modal step whose preset went closed itself before it was answered.
-    if (!s.nameEdit) {
+    if (!s.nameEdit && !s.chooser) {
         int closed = 0;
         for (const ModalAnswers::Shown& shown : answers.shown)
             closed += shown.closedUnanswered ? 1 : 0;
@@ -383,6 +421,9 @@ void TestAnswers::answerActsOnItsTarget()
         QCOMPARE(frames, QStringList());
         QCOMPARE(masks, QStringList());
         QCOMPARE(uploads, 0);
+        QCOMPARE(editFrames(), QStringList());
+        if (name.startsWith("band type chooser"))
+            QVERIFY(EQ[1]->type != 3);
         QVERIFY(!filesChanged);
         QVERIFY(!QFile::exists(exported));
         QVERIFY(!QFile::exists(exportedCurve));
@@ -391,11 +432,16 @@ void TestAnswers::answerActsOnItsTarget()
             in().comboBox_PEQMode->currentText() == QLatin1String("L/R"));
         return;
     }
-    if (name == "discard question, slot") {
+    if (name == "band type chooser, slot" || name == "band type chooser, local preset") {
+        QCOMPARE(EQ[1]->type, 3);
+        if (name.endsWith("slot"))
+            QVERIFY(wrote(0x9101, 3));
+    } else if (name == "discard question, slot" || name == "channel-mode chooser, slot") {
         QCOMPARE(masks, QStringList({ "1112 d2" }));
         QCOMPARE(uploads, 1);
         QCOMPARE(win.model->mask(), 2);
-    } else if (name == "discard question, local preset") {
+    } else if (name == "discard question, local preset"
+        || name == "channel-mode chooser, local preset") {
         QVERIFY(filesChanged);
         QCOMPARE(getConfig(selectedRadioIndex), 0);
         QCOMPARE(uploads, engine().plugged() ? 1 : 0);
@@ -419,6 +465,9 @@ void TestAnswers::answerActsOnItsTarget()
         QVERIFY(filesChanged);
         QCOMPARE(fileNames(win.path("Workspace_Config/EQ_config.QVconfig")).contains("Mine"),
             name != "local menu delete");
+    } else if (name == "local menu store, full unit") {
+        QVERIFY(frames.contains("1119 d1"));
+        QCOMPARE(Device_CB_data[1]->eq[1]->center_frequency, 200); // local preset 1's band 1
     } else if (name == "local menu store" && !engine().plugged()) {
         QCOMPARE(frames, QStringList());
         QVERIFY(!answers.shown.isEmpty());

@@ -9,12 +9,14 @@
 #include "device/frame.h"
 #include "device/hid_device.h"
 #include "device/preset_records.h"
+#include "device/unit_picture.h"
 #include "dsp/band.h"
 #include "device_state_reset.h"
 #include "sim_models.h"
 #include "store/presets.h"
 #include "store/settings.h"
 #include "store/shared_state.h"
+#include "unit_clock.h"
 
 using Frame = qv_hid_new::CustomHidFrameInfo;
 
@@ -110,6 +112,7 @@ public:
     {
         note(QStringLiteral("close_device_save_config %1").arg(i));
     }
+    void settleCrossingIn(qint64 ms) override { note(QStringLiteral("settle in %1").arg(ms)); }
 };
 
 // The preset selected in this connection, with the mark it carries.
@@ -210,6 +213,8 @@ private slots:
     void channelModeMask();
     void activeSlot_data();
     void activeSlot();
+    void slotReportsAgainstRequests_data();
+    void slotReportsAgainstRequests();
     void autoMute_data();
     void autoMute();
     void presetCountClamped();
@@ -920,6 +925,71 @@ void TestDispatchCore::activeSlot()
     session->dispatch(frame(0x1206, data));
     QCOMPARE(MCU_Switch_Config_Index, stored);
     QCOMPARE(host->count(QStringLiteral("device_select_upload %1").arg(data)), signalled ? 1 : 0);
+}
+
+// The unit's reports against the program's own slot requests, on the
+// unit's clock: a report less than a round trip after the latest request
+// for another slot moves nothing; the unit's answer settles it, else the
+// unit is told once the round trip has passed, or at once where it is
+// known to answer none. Steps: "ask s" (0x110E), "overwrite s" (0x1119),
+// "report s" (0x1206), "wait ms"; a report gives "follow" or "crossed",
+// "+tell" where the unit is to be told now, a wait "tell" or "-".
+void TestDispatchCore::slotReportsAgainstRequests_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::newRow("a report a round trip after the request")
+        << QStringList { "ask 1", "wait 250", "report 2" } << QStringList { "-", "-", "follow" };
+    QTest::newRow("the answer") << QStringList { "ask 1", "wait 5", "report 1" }
+                                << QStringList { "-", "-", "follow" };
+    QTest::newRow("a report that crossed, then the answer") << QStringList { "ask 1", "wait 5",
+        "report 2", "report 1", "wait 250" } << QStringList { "-", "-", "crossed", "follow", "-" };
+    QTest::newRow("a report that crossed, no answer") << QStringList { "ask 1", "wait 20",
+        "report 2", "wait 229", "wait 1" } << QStringList { "-", "-", "crossed", "-", "tell" };
+    QTest::newRow("a unit that left a request unanswered is told at once")
+        << QStringList { "ask 1", "wait 250", "ask 2", "wait 5", "report 0" }
+        << QStringList { "-", "-", "-", "-", "crossed+tell" };
+    QTest::newRow("the answer to an earlier request")
+        << QStringList { "ask 1", "wait 5", "ask 2", "wait 5", "report 1", "report 2" }
+        << QStringList { "-", "-", "-", "-", "crossed", "follow" };
+    QTest::newRow("an overwrite is never answered") << QStringList { "overwrite 1", "wait 5",
+        "report 2" } << QStringList { "-", "-", "crossed+tell" };
+    QTest::newRow("a report that agrees with an overwrite")
+        << QStringList { "overwrite 1", "report 1" } << QStringList { "-", "follow" };
+    QTest::newRow("a request after the crossing ends the doubt") << QStringList { "ask 1",
+        "report 2", "ask 3", "wait 250" } << QStringList { "-", "crossed", "-", "-" };
+    QTest::newRow("no slot asked, none reported")
+        << QStringList { "ask -1", "wait 5", "report -1" } << QStringList { "-", "-", "follow" };
+    QTest::newRow("a slot reported after none was asked") << QStringList { "ask -1", "wait 5",
+        "report 3" } << QStringList { "-", "-", "crossed+tell" };
+}
+
+void TestDispatchCore::slotReportsAgainstRequests()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, outcomes);
+    SimulatedUnitClock clock;
+    forgetUnit();
+    QStringList seen;
+    for (const QString& step : steps) {
+        const QString what = step.section(' ', 0, 0);
+        const int n = step.section(' ', 1, 1).toInt();
+        if (what == "ask" || what == "overwrite") {
+            noteSlotRequest(n, what == "ask");
+            seen << "-";
+        } else if (what == "report") {
+            const bool follow = noteSlotReport(n) == SlotReport::Follow;
+            seen << QString::fromLatin1(follow ? "follow" : "crossed")
+                    + (takeDueDoubt() ? "+tell" : "");
+            if (follow)
+                QCOMPARE(unitSlot(), n);
+        } else {
+            clock.advance(n);
+            seen << (takeDueDoubt() ? "tell" : "-");
+        }
+    }
+    QCOMPARE(seen, outcomes);
+    forgetUnit();
 }
 
 void TestDispatchCore::autoMute_data()

@@ -346,16 +346,15 @@ void TestWorkspaceDevice::activeSlotReport()
 // The unit switches on its own (to slot 2) while the user clicks slot 1 or
 // not; a unit of the sheet answers every 0x110E with 0x1206. The program
 // follows the unit without switching it again, so a click and the unit's
-// switch that cross settle on the click within one round trip; the slot
-// left by the click is saved once, and a slot the unit leaves only when it
-// holds an edit.
+// switch that cross settle on the click within one round trip; a slot left
+// either way is saved only where it holds an edit.
 void TestWorkspaceDevice::unitSwitch_data()
 {
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("click"); // slot 1 clicked as the unit's report is on its way
     QTest::addColumn<bool>("edit"); // band 1 of slot 0 edited first
     QTest::addColumn<QStringList>("frames"); // 0x110E and 0x110F
-    const QStringList crossed { "110e d1", "110f d0" };
+    const QStringList crossed { "110e d1" };
     QTest::newRow("crossing, one set, numbered") << "A" << true << false << crossed;
     QTest::newRow("crossing, one set, plain") << "five" << true << false << crossed;
     QTest::newRow("crossing, left/right, plain") << "B" << true << false << crossed;
@@ -536,7 +535,8 @@ void TestWorkspaceDevice::selectSlot()
     QFETCH(QStringList, signalsSent);
     QVERIFY(win.open({ "Default" }));
     win.plug(sheetNamed(model));
-    QTRY_VERIFY(frameSummary().contains("110e d0"));
+    QCOMPARE(selectedRadioIndex, 100);
+    EQ[3]->gain = 5.5; // slot 0 edited: the unit lacks it
     engine().clearWrites();
     SignalLog log(win.ws);
     QTest::mouseClick(win.button(target), Qt::LeftButton);
@@ -563,6 +563,7 @@ void TestWorkspaceDevice::twoQuickSelects()
     EQ[3]->gain = 5.5;
     engine().clearWrites();
     QTest::mouseClick(win.button(100), Qt::LeftButton);
+    EQ[3]->gain = 4.5;
     QTest::mouseClick(win.button(101), Qt::LeftButton);
     QCOMPARE(frameSummary(), QStringList({ "110e d0", "110e d1" }));
     QTRY_COMPARE(frameSummary(), QStringList({ "110e d0", "110e d1", "110f d0", "1110 x74" }));
@@ -583,8 +584,9 @@ void TestWorkspaceDevice::staleSelectionIsNotSaved()
     win.plug(sim::tenSlotSheet());
     QCOMPARE(selectedRadioIndex, 100);
     QCOMPARE(preselectedRadioIndex, 101);
-    QCOMPARE(frameSummary(), QStringList({ "110e d0" }));
+    QCOMPARE(frameSummary(), QStringList());
     // Selections of this connection are saved as usual.
+    EQ[3]->gain = 5.5;
     engine().clearWrites();
     QTest::mouseClick(win.button(101), Qt::LeftButton);
     QCOMPARE(frameSummary(), QStringList({ "110f d0", "1110 x74", "110e d1" }));
@@ -782,10 +784,10 @@ void TestWorkspaceDevice::storeLocalPreset_data()
     QTest::addColumn<QStringList>("signalsSent");
     QTest::addColumn<int>("leftGainByte");
     QTest::newRow("numbered, one set")
-        << "A" << QStringList { "110b x39", "110f d0", "1110 x39", "110e d2" }
+        << "A" << QStringList { "110b x39", "110e d2" }
         << QStringList { "send_device_name_2 yyyy", "radio_Change" } << 4; // +2 dB in 0.5 dB steps
     QTest::newRow("plain, left/right")
-        << "B" << QStringList { "110b x74", "110f d0", "1110 x74", "110e d2" }
+        << "B" << QStringList { "110b x74", "110e d2" }
         << QStringList { "localStoredInSlot 2 1", "send_ui_biaozhi 2 Stored",
                "send_device_name Stored", "send_biaozhi_name yyyy", "radio_Change" }
         << 20; // +2 dB in 0.1 dB steps

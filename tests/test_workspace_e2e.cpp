@@ -188,8 +188,11 @@ void TestWorkspaceE2e::nextStreamListsWhatWasSent()
         QCOMPARE(device_config_count, full);
         QCOMPARE(selectedRadioIndex, 100 + full - 1);
     }
-    // Rename it, edit it and save it as the idle save and the quit do.
+    // Rename it, edit both channels ("L/R": a slot in "L+R" saves its left
+    // set for both) and save it as the idle save and the quit do.
     renameSelected("Renamed");
+    if (leftRight)
+        internals(*win.w).comboBox_PEQMode->setCurrentIndex(1);
     EQ[0]->gain = -4.5;
     EQ[3]->status = 1;
     EQ[3]->type = 4;
@@ -283,7 +286,7 @@ void TestWorkspaceE2e::overwriteFollowsAsUpload()
 {
     QVERIFY(win.open({ "Default" }));
     win.plug(sim::mirel1Sheet());
-    QTRY_VERIFY(frameSummary().contains("110e d0"));
+    QCOMPARE(selectedRadioIndex, 100);
     QCoreApplication::processEvents();
     QCOMPARE(internals(*win.w).comboBox_PEQMode->currentText(), QStringLiteral("L+R"));
     EQ[0]->status = 1;

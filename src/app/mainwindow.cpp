@@ -37,6 +37,7 @@
 #include "widgets/customcontrols.h"
 #include "widgets/framelesshelper.h"
 #include "workspace/workspace.h"
+#include "workspace/workspace_state.h"
 
 int one_biaozhi = 0;
 
@@ -152,6 +153,7 @@ MainWindow::MainWindow(QWidget* parent, Qt::WindowFlags flags)
 
     setWindowTitle("Quorvel Vesk");
     install_Event_Filter();
+    watchChoosers();
 
     // Channel mode of local preset 0; -1 (nothing stored) leaves no item chosen.
     const int mode = getConfig(0);

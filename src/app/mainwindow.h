@@ -11,6 +11,7 @@
 #include <QSystemTrayIcon>
 
 #include <complex>
+#include <memory>
 #include <vector>
 
 #include "device/frame.h"
@@ -38,6 +39,7 @@ class FramelessHelper;
 class MainWindowDeviceHost;
 class MainWindowUi;
 struct StatusTexts;
+class WaitingStep;
 
 // The program's main window flags (0xE001). main() gives them at
 // construction: set on the finished window they would re-parent it and
@@ -389,6 +391,11 @@ private:
     // The stream lock, where the stream forbids the equaliser now.
     void lockWhileStreamBlocked();
     void showRowMenu(int record, const QPoint& globalPos);
+    // The channel-mode box and the band type boxes: a list opened waits for
+    // a choice about the preset shown then, and closes unanswered when that
+    // stops being what is selected in the same connection.
+    void watchChoosers();
+    std::unique_ptr<WaitingStep> m_chooserStep;
 
     QTimer* autosave_timer = nullptr; // saves the preset 20 s after the last activity
     int autosave_done = 0; // 0: activity since the last auto-save

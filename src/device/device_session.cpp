@@ -28,6 +28,9 @@ constexpr int kFactoryLastWord = 198;
 constexpr int kStreamRecords = 5; // one-set and factory streams
 constexpr int kFactoryFirstSlot = 5;
 constexpr int kLeftRightLastWord = 77;
+// Band gain steps per dB of the records a stream carries.
+constexpr int kHalfDecibelSteps = 2;
+constexpr int kTenthSteps = 10;
 
 enum Label {
     AudioLabel = 1,
@@ -297,6 +300,9 @@ void DeviceSession::disconnected()
 
 void DeviceSession::route(const qv_hid_new::CustomHidFrameInfo& frame)
 {
+    // A doubt whose round trip has passed is settled before anything the
+    // unit sent later is read.
+    settleCrossing();
     if (((frame.cmd >> 12) & 0xF) == 0x1)
         dispatch(frame);
     else if (frame.cmd == command::kKeepAlive)
@@ -505,11 +511,31 @@ void DeviceSession::activeSlot(int32_t slot)
         qDebug() << "active slot outside the device slots, ignored:" << slot;
         return;
     }
+    settleCrossing();
+    if (noteSlotReport(slot) == SlotReport::Crossed) {
+        // The unit goes on to the program's latest request, or is told
+        // where the screen is: nothing follows this report.
+        qDebug() << "active slot report crossed a slot request:" << slot;
+        settleCrossing();
+        return;
+    }
     // -1 is no slot: nothing of the device's is selected for it.
     MCU_Switch_Config_Index = slot;
-    noteUnitSlot(slot);
     m_host.deviceSelectUpload(slot);
     qDebug() << "MCU_Switch_Config_Index:" << MCU_Switch_Config_Index;
+}
+
+void DeviceSession::settleCrossing()
+{
+    if (takeDueDoubt()) {
+        // The slot the screen shows: a slot of this connection, else none.
+        const int shown = editsConnectedSlot() ? selectedDeviceSlot() : -1;
+        qDebug() << "unit told the slot shown after a crossing:" << shown;
+        send(command::Sa_switch_MCU_config, shown, FrameRule::WhileConnected);
+        return;
+    }
+    if (const qint64 due = doubtDueAt(); due >= 0)
+        m_host.settleCrossingIn(std::max<qint64>(due - unitClockNow(), 1));
 }
 
 void DeviceSession::sampleRate(int32_t hz)
@@ -621,7 +647,7 @@ void DeviceSession::oneSetStream(const qv_hid_new::CustomHidFrameInfo& f)
     for (int k = 0; k < kStreamRecords; ++k) {
         storeOneSetRecord(
             deviceSlot(k), parseOneSetRecord(device_data_words + k * kOneSetRecordWords), false);
-        noteStreamedSlot(k, -1);
+        noteStreamedSlot(k, -1, kHalfDecibelSteps);
     }
     device_config_num = clampedPresetCount(device_data_words[kOneSetCountWord]);
     upload_sign = 1;
@@ -652,7 +678,7 @@ void DeviceSession::leftRightStream(const qv_hid_new::CustomHidFrameInfo& f)
         const LeftRightRecord record = parseLeftRightRecord(device_data_words_lr);
         storeLeftRightRecord(deviceSlot(slot), deviceSlotR(slot), record, Gain_flag ? 10.0 : 2.0);
         stageLeftRightRecord(slot, record);
-        noteStreamedSlot(slot, slot);
+        noteStreamedSlot(slot, slot, Gain_flag ? kTenthSteps : kHalfDecibelSteps);
     } else {
         qDebug() << "left/right record beyond the device slots, not stored:" << biaozhi_i;
     }
@@ -676,7 +702,7 @@ void DeviceSession::factoryStream(const qv_hid_new::CustomHidFrameInfo& f)
         const OneSetRecord record = parseOneSetRecord(device_data_words + k * kOneSetRecordWords);
         storeOneSetRecord(deviceSlot(kFactoryFirstSlot + k), record, true);
         storeOneSetRecord(deviceSlotR(kFactoryFirstSlot + k), record, true);
-        noteStreamedSlot(kFactoryFirstSlot + k, -1);
+        noteStreamedSlot(kFactoryFirstSlot + k, -1, kHalfDecibelSteps);
     }
     upload_sign = 1;
     if (isVantor3() && Vantor3_flag) {

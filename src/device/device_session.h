@@ -78,6 +78,9 @@ public:
     virtual void eqUsable(bool usable) = 0; // Is_Language
     virtual void deviceConfigClear() = 0;
     virtual void saveDevicePreset(int index) = 0; // close_device_save_config
+
+    // Runs the session's settleCrossing() once, `ms` from now.
+    virtual void settleCrossingIn(qint64 ms) = 0;
 };
 
 // Handshakes counted while the language is English or Chinese.
@@ -121,6 +124,9 @@ public:
     void route(const qv_hid_new::CustomHidFrameInfo& frame); // deal_qv_hid_new_recv_update
     void aboutToQuit(); // onAboutToQuit
     void dispatch(const qv_hid_new::CustomHidFrameInfo& frame); // do_cmd_S
+    // A report that crossed a slot request and found no answer within a
+    // round trip: the unit is told the slot the screen shows.
+    void settleCrossing();
 
     bool& local_config_inactive() { return *m_inactive; }
 

@@ -10,9 +10,10 @@ bool FrameRoad::send(const FrameList& frames, FrameRule rule) const
     if (rule == FrameRule::WhileConnected && hid_status != 1)
         return false;
     for (const qv_hid_new::CustomHidFrameInfo& f : frames) {
-        // A slot request is where the unit goes, until it says otherwise.
+        // A slot request is where the unit goes, until it says otherwise;
+        // a unit may answer a switch, never an overwrite.
         if (f.cmd == command::Sa_switch_MCU_config || f.cmd == command::kOverwriteSlot)
-            noteUnitSlot(f.data);
+            noteSlotRequest(f.data, f.cmd == command::Sa_switch_MCU_config);
         m_sender(f);
     }
     return true;

@@ -20,6 +20,7 @@
 #include "device/device_session.h"
 #include "device/device_state.h"
 #include "device/threads.h"
+#include "device/unit_picture.h"
 #include "editor/editor_state.h"
 #include "settings/systemsetting.h"
 #include "store/presets.h"
@@ -53,10 +54,14 @@ public:
         , w(w)
         , session(*this, *this, &w->local_config_inactive)
     {
+        settleTimer.setSingleShot(true);
+        settleTimer.setTimerType(Qt::PreciseTimer);
+        connect(&settleTimer, &QTimer::timeout, this, [this] { session.settleCrossing(); });
     }
 
     MainWindow* w;
     DeviceSession session;
+    QTimer settleTimer;
 
     // The session's own road has applied the connection rule.
     void sendFrame(const qv_hid_new::CustomHidFrameInfo& f) override
@@ -136,6 +141,10 @@ public:
     void eqUsable(bool usable) override { emit w->Is_Language(usable); }
     void deviceConfigClear() override { emit w->device_config_clear(); }
     void saveDevicePreset(int index) override { emit w->close_device_save_config(index); }
+    void settleCrossingIn(qint64 ms) override
+    {
+        settleTimer.start(static_cast<int>(std::min<qint64>(ms, kUnitRoundTripMs)));
+    }
 };
 
 DeviceSession& MainWindow::deviceSession()

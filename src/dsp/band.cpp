@@ -72,3 +72,13 @@ void holdPreampFields(EQ_data& preamp)
     preamp.status = heldStatus(preamp.status);
     preamp.gain = heldGain(preamp.gain);
 }
+
+bool typeTakesGain(int32_t type) { return type != 2 && type != 3; }
+
+EQ_data bandAsEdited(EQ_data band)
+{
+    holdBandFields(band);
+    if (!typeTakesGain(band.type))
+        band.gain = 0.0;
+    return band;
+}

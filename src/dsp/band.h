@@ -45,6 +45,12 @@ double heldQ(double q);
 void holdBandFields(EQ_data& band);
 void holdPreampFields(EQ_data& preamp);
 
+// Low- and high-pass bands have no gain: the editor shows and keeps 0 dB.
+bool typeTakesGain(int32_t type);
+// A band as the editor keeps it once shown: every field through its rule,
+// and no gain where its type takes none.
+EQ_data bandAsEdited(EQ_data band);
+
 // The filter sets being edited: element 0 is the preamp, 1..11 the bands.
 // They point into the selected preset record, so edits change it in place.
 extern EQ_data* EQ[12];

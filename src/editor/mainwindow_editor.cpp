@@ -331,9 +331,9 @@ void MainWindow::fitBandRowToType(int band, int index)
     Balance1* dial = row.gainDial.of(*ui);
     CustomLineEdit* text = row.gainText.of(*ui);
 
-    if (index == 1 || index == 2) {
-        // Low-pass and high-pass have no gain: greyed, and brought to 0 dB
-        // through the dial, whose handler writes and sends it.
+    if (!typeTakesGain(typeForIndex(index))) {
+        // Low-pass and high-pass: greyed, and brought to 0 dB through the
+        // dial, whose handler writes and sends it.
         caption->setCurrentIndex(1);
         setSheetIfChanged(label, FormSheet::greyedGain);
         dial->setDisabled(true);

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -504,6 +505,25 @@ void MainWindow::onComboxSelect(int index)
     }
     config_update_ui();
     tem_ui_biao = send_ui_biao;
+}
+
+void MainWindow::watchChoosers()
+{
+    QList<QComboBox*> choosers { comboBox_PEQMode };
+    for (const BandRowDescriptor& row : bandRowDescriptors())
+        choosers << row.typeCombo.of(*ui);
+    for (QComboBox* combo : choosers) {
+        auto* chooser = dynamic_cast<ChooserComboBox*>(combo);
+        if (!chooser)
+            continue;
+        const QPointer<ChooserComboBox> guarded(chooser);
+        chooser->setOpeningHook([this, guarded] {
+            m_chooserStep = std::make_unique<WaitingStep>(selectionTarget(), [guarded] {
+                if (guarded)
+                    guarded->hidePopup();
+            });
+        });
+    }
 }
 
 // ---- Reactions to the preset workspace ----

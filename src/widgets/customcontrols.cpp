@@ -45,10 +45,21 @@ void CustomCheckBox::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
+// --- ChooserComboBox ---
+
+void ChooserComboBox::setOpeningHook(std::function<void()> hook) { m_opening = std::move(hook); }
+
+void ChooserComboBox::showPopup()
+{
+    if (m_opening)
+        m_opening();
+    QComboBox::showPopup();
+}
+
 // --- LazyPopupComboBox ---
 
 LazyPopupComboBox::LazyPopupComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : ChooserComboBox(parent)
 {
     // The texts change with the language; the layout asks for the width anew.
     QAbstractItemModel* items = model();
@@ -76,7 +87,7 @@ QSize LazyPopupComboBox::minimumSizeHint() const { return sizeHint(); }
 void LazyPopupComboBox::showPopup()
 {
     popupBuilt = true;
-    QComboBox::showPopup();
+    ChooserComboBox::showPopup();
 }
 
 void LazyPopupComboBox::changeEvent(QEvent* event)
@@ -93,7 +104,7 @@ void LazyPopupComboBox::changeEvent(QEvent* event)
 // --- CustomComboBox ---
 
 CustomComboBox::CustomComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : ChooserComboBox(parent)
 {
     installEventFilter(this);
 }

@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <functional>
+
 class QListWidget;
 class QToolButton;
 
@@ -31,9 +33,26 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 };
 
-// Curve picker: no window drag from inside it, no context menus, and presses on
-// its popup container (outside the list) are swallowed.
-class CustomComboBox : public QComboBox
+// A combo box whose list opening is told first: a choice waits for the
+// user there, and whoever acts on it remembers what it was opened for.
+// No Q_OBJECT: to the meta-object system it is the QComboBox it extends.
+class ChooserComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    // Called each time the list is about to open.
+    void setOpeningHook(std::function<void()> hook);
+    void showPopup() override;
+
+private:
+    std::function<void()> m_opening;
+};
+
+// Curve picker and channel-mode box: no window drag from inside it, no
+// context menus, and presses on its popup container (outside the list) are
+// swallowed.
+class CustomComboBox : public ChooserComboBox
 {
     Q_OBJECT
 public:
@@ -57,7 +76,7 @@ private:
 // get several of each while the form is built. Its width follows its texts,
 // as with QComboBox::AdjustToContents. No Q_OBJECT: to the form, the sheets
 // and the meta-object system it stays a plain QComboBox.
-class LazyPopupComboBox : public QComboBox
+class LazyPopupComboBox : public ChooserComboBox
 {
 public:
     explicit LazyPopupComboBox(QWidget* parent = nullptr);

@@ -340,8 +340,16 @@ void Workspace::Device_Radio_Init()
         // The slot the unit is on now: what this connection chose since the
         // unit's report stands, also at a second listing.
         if (s == unitSlot())
-            button->setChecked(true);
+            markUnitSlot(button);
     }
+}
+
+void Workspace::markUnitSlot(QAbstractButton* button)
+{
+    // A slot the unit reported is followed as its report is: the unit is
+    // not sent there again.
+    const QScopedValueRollback following(m_followingUnit, unitSlotReported());
+    button->setChecked(true);
 }
 
 void Workspace::moren_Device_Radio_Config()
@@ -362,7 +370,7 @@ void Workspace::moren_Device_Radio_Config()
             onDevicePresetToggled(checked, SlotToggle::Factory, guarded, QString());
         });
         if (k == unitSlot())
-            button->setChecked(true);
+            markUnitSlot(button);
     }
 }
 
@@ -410,7 +418,7 @@ void Workspace::numberedToggle(bool checked)
         return;
     const int previous = selectedRadioIndex;
     moveSelection(index);
-    if (auto_save_status && previous != index && leftHoldsEdits(previous))
+    if (auto_save_status && previous != index)
         saveEditedPreset(
             previous, [this](int radioIndex) { emit qiehuan_radio_Change(radioIndex); });
     emit qiehuan_radio_Change2(index);
@@ -448,13 +456,6 @@ void Workspace::switchUnitTo(int slot)
     // Following the unit's own switch, it is there already.
     if (!m_followingUnit)
         frameRoad().send(command::Sa_switch_MCU_config, slot);
-}
-
-bool Workspace::leftHoldsEdits(int index) const
-{
-    // A slot the unit left on its own keeps what the unit stored for it,
-    // unless it was changed since the unit's stream.
-    return !m_followingUnit || index < 100 || slotChangedSinceStream(index - 100);
 }
 
 // Auto-save of the preset being left.

@@ -171,16 +171,14 @@ private:
     void connectSlotButton(
         CustomRadioButtonDevice* button, SlotToggle variant, const QString& name);
     void numberedToggle(bool checked);
+    // A listing checks the button of the slot the unit is on.
+    void markUnitSlot(QAbstractButton* button);
     void announceSlot(int slot, const QString& name);
 
     // Selection bookkeeping (the program's moveSelection, then the notice).
     // A device selection belongs to the connection it was made in; one left
     // from an earlier connection is never saved.
     void moveSelection(int index);
-    // Whether the preset being left has anything to save: always on the
-    // user's roads; on a switch the unit reported, a slot only when changed
-    // since the unit's stream.
-    bool leftHoldsEdits(int index) const;
     // Sends the unit to device slot `slot` on every select road but the one
     // that follows a switch the unit reported.
     void switchUnitTo(int slot);

@@ -67,13 +67,12 @@ void Workspace::onDevicePresetToggled(
     const int previous = selectedRadioIndex;
     const int previousConnection = selectedConnection;
     moveSelection(index);
-    if (previous == index || !leftHoldsEdits(previous)) {
-        // The list was rebuilt around the selected slot, or the unit left a
-        // slot it holds as it is: nothing is left to save.
-    } else if (auto_save_status && variant == SlotToggle::Listed) {
-        saveLeavingLater(previous, previousConnection);
-    } else {
-        saveLeaving(previous);
+    // The list rebuilt around the selected slot leaves nothing to save.
+    if (previous != index) {
+        if (auto_save_status && variant == SlotToggle::Listed)
+            saveLeavingLater(previous, previousConnection);
+        else
+            saveLeaving(previous);
     }
     pointSetsAt(&deviceSlot(slot), &deviceSlotR(slot));
     switchUnitTo(slot);
@@ -128,14 +127,27 @@ void keepInBuffer(const std::vector<int32_t>& words)
 }
 } // namespace
 
+namespace {
+// The records of the slot being created: the next one of each count.
+struct NewSlotRecords
+{
+    int slot;
+    int right;
+    bool valid() const { return isDeviceSlot(slot) && isDeviceSlot(right); }
+};
+NewSlotRecords newSlotRecords()
+{
+    return { device_config_count, isLeftRight() ? device_config_count_R : device_config_count };
+}
+} // namespace
+
 void Workspace::EQ_config_Send_Value_Init(QString name)
 {
-    const int slot = device_config_count;
-    const int right = isLeftRight() ? device_config_count_R : slot;
-    if (!isDeviceSlot(slot) || !isDeviceSlot(right))
+    const NewSlotRecords r = newSlotRecords();
+    if (!r.valid())
         return;
     keepInBuffer(packDeviceRecord(recordLayoutOf(test_str), RecordBuilder::Store, name,
-        deviceSlot(slot), deviceSlotR(right), Gain_flag));
+        deviceSlot(r.slot), deviceSlotR(r.right), Gain_flag));
 }
 
 std::vector<int32_t> Workspace::EQ_Device_Config_Save(int index)
@@ -145,7 +157,7 @@ std::vector<int32_t> Workspace::EQ_Device_Config_Save(int index)
         return {};
     const std::vector<int32_t> words
         = packDeviceRecord(recordLayoutOf(test_str), RecordBuilder::Save,
-            deviceSlot(slot).config_name, deviceSlot(slot), deviceSlotR(slot), Gain_flag);
+            deviceSlot(slot).config_name, deviceSlot(slot), savedRightSet(slot), Gain_flag);
     keepInBuffer(words);
     return words;
 }
@@ -158,7 +170,13 @@ void Workspace::EQ_config_Rename_Value_Init(QString name)
         packRecordName(eq_signle_config_u2.data(), name);
 }
 
-void Workspace::EQ_config_Send() { frameRoad().send(storeRecordFrames(bufferWords())); }
+void Workspace::EQ_config_Send()
+{
+    const NewSlotRecords r = newSlotRecords();
+    if (frameRoad().send(storeRecordFrames(bufferWords())) && r.valid())
+        noteSlotWritten(r.slot, deviceSlot(r.slot), deviceSlotR(r.right),
+            bandGainFactor(RecordBuilder::Store, recordLayoutOf(test_str), Gain_flag));
+}
 
 // ---- Save, rename, delete ----
 
@@ -176,7 +194,14 @@ void Workspace::Device_Config_Save(int index)
         qDebug() << "selection of an earlier connection, not saved:" << index;
         return;
     }
-    frameRoad().send(saveSlotFrames(slot, EQ_Device_Config_Save(index)));
+    // Flash wears: only what the unit lacks is written.
+    if (!unitLacksSlot(slot)) {
+        qDebug() << "the unit holds slot" << slot << "as it is, not saved";
+        return;
+    }
+    if (frameRoad().send(saveSlotFrames(slot, EQ_Device_Config_Save(index))))
+        noteSlotWritten(slot, deviceSlot(slot), savedRightSet(slot),
+            bandGainFactor(RecordBuilder::Save, recordLayoutOf(test_str), Gain_flag));
 }
 
 void Workspace::Device_Radio_Rename(int slot, QString name)

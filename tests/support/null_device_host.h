@@ -45,4 +45,5 @@ public:
     void eqUsable(bool) override { }
     void deviceConfigClear() override { }
     void saveDevicePreset(int) override { }
+    void settleCrossingIn(qint64) override { }
 };

@@ -43,6 +43,7 @@
 #include "store/settings.h"
 #include "store/shared_state.h"
 #include "test_files.h"
+#include "unit_clock.h"
 #include "warning_log.h"
 #include "widgets/resources.h"
 #include "window_fixture.h"
@@ -61,6 +62,7 @@ inline void startWindowTests()
     engine().reset();
     engine().setIds(QV_VENDOR_ID, QV_PRODUCT_ID);
     auto_save_status = true;
+    spaceUnitEvents();
 }
 
 // Before each test: auto-save on, as the program starts, and no warning kept.
