@@ -150,15 +150,13 @@ FolderLock::Look lookAt(FolderLock::State state)
 class Turn
 {
 public:
-    Turn(const QString& file, const QString& folder)
+    // `unusable` gets the reason the file cannot be used, where it cannot.
+    Turn(const QString& file, const QString& folder, QString* unusable)
     {
         // A file no other user may open, where the private folder can be used.
-        QString unusable;
-        if (!file.isEmpty() && makePrivateFolder(QFileInfo(file).path(), &unusable))
+        if (!file.isEmpty() && makePrivateFolder(QFileInfo(file).path(), unusable))
             m_fd = ::open(QFile::encodeName(file).constData(),
                 O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-        else if (!unusable.isEmpty())
-            qDebug().noquote() << "the starts take turns at the folder itself:" << unusable;
         if (m_fd < 0)
             m_fd
                 = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -201,7 +199,12 @@ FolderLock::File::File(const QString& path)
 FolderLock::Look FolderLock::tryLock()
 {
     const QString folder = QFileInfo(m_file.path).path();
-    const Turn turn(m_turn, folder);
+    QString unusable;
+    const Turn turn(m_turn, folder, &unusable);
+    if (!unusable.isEmpty() && !m_turnFallbackTold) {
+        qDebug().noquote() << "the starts take turns at the folder itself:" << unusable;
+        m_turnFallbackTold = true;
+    }
     if (!turn.isTaken())
         return m_look = lookAt(State::Looking);
     m_look = m_file.tryLock();
@@ -217,7 +220,7 @@ FolderLock::Look FolderLock::tryLock()
     // Whatever the stand-in says is the answer: held by another user, say,
     // it cannot be had any more than the folder's own. Its folder is checked
     // first, as another user may have made it.
-    QString unusable;
+    unusable.clear();
     if (!m_standIn.path.isEmpty() && makePrivateFolder(QFileInfo(m_standIn.path).path(), &unusable))
         m_look = m_standIn.tryLock();
     else if (!unusable.isEmpty())

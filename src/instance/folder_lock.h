@@ -125,6 +125,7 @@ private:
     File m_file;
     File m_standIn;
     QString m_turn;
+    bool m_turnFallbackTold = false;
     bool m_kept = false;
     Look m_look;
 };

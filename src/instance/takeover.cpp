@@ -237,13 +237,14 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
         if (look.state == FolderLock::State::Held && !holder.isValid()) {
             // The unseen copy asked last has ended while the lock is still
             // held: another took the folder over since, and it has the whole
-            // wait to start and be asked in its turn.
+            // wait to start and be asked in its turn. Until then no other
+            // can have taken it, and the sockets are left alone.
             if (holderAsked && !unseenAsked.isEmpty() && unseenAsked.last().isValid()
                 && unseenAsked.last().hasEnded()) {
                 holderAsked = false;
                 deadline.setRemainingTime(waitMs);
             }
-            if (nextUnseenAsk.hasExpired()) {
+            if (!holderAsked && nextUnseenAsk.hasExpired()) {
                 nextUnseenAsk.setRemainingTime(1000);
                 const std::optional<Process> unseen
                     = unseenListener(client, unseenNames, unseenAsked);

@@ -599,8 +599,7 @@ protected:
         const QStringList boxes = pastTheGuard(p)
             ? QStringList { "went past the guard: " + QString::fromLocal8Bit(log(p).right(2000)) }
             : shownBoxes(p);
-        p.kill();
-        p.waitForFinished(kDeadline);
+        end(p);
         return boxes;
     }
 
@@ -928,18 +927,23 @@ protected:
 
     void endChildren()
     {
-        for (const auto& p : programs) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            ::kill(pid_t(p->processId()), SIGCONT); // one a test stopped
-            // A program under a parent of its own.
-            const qint64 pid = p->property("pid").toLongLong();
-            if (pid > 0 && pid != p->processId())
-                ::kill(pid_t(pid), SIGKILL);
-            p->kill();
-            p->waitForFinished(kDeadline);
-        }
+        for (const auto& p : programs)
+            end(*p);
         programs.clear();
+    }
+    // Ends `p`, and first the program it runs under a parent of its own
+    // while that parent still holds its number: the system does not end it
+    // with that parent once it runs as another user.
+    static void end(QProcess& p)
+    {
+        if (p.state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(p.processId()), SIGCONT); // one a test stopped
+        const qint64 pid = p.property("pid").toLongLong();
+        if (pid > 0 && pid != p.processId())
+            ::kill(pid_t(pid), SIGKILL);
+        p.kill();
+        p.waitForFinished(kDeadline);
     }
 };
 
