@@ -228,7 +228,9 @@ private slots:
             single_instance::folderInUseText(Takeover::NotAsked, lock, "root"),
             single_instance::folderInUseText(Takeover::OtherUsersLock, lock, "root"),
             single_instance::folderInUseText(Takeover::HiddenHolder, lock),
+            single_instance::folderInUseText(Takeover::OtherUsersHolder, lock, "root", 4711),
             single_instance::noLockText(lock, "/tmp/q/a.lock"),
+            single_instance::sharedFolderText(lock),
             single_instance::folderNameText("/a/q"),
         };
     }

@@ -44,8 +44,8 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    single_instance::FolderLock folderLock(
-        appFilePath(single_instance::kLockFileName), single_instance::standInLockFor(appDataDir()));
+    single_instance::FolderLock folderLock(appFilePath(single_instance::kLockFileName),
+        single_instance::standInLockFor(appDataDir()), single_instance::turnFileFor(appDataDir()));
     QLocalSocket client;
     const auto takeover = single_instance::takeOver(folderLock, client, appDataDir());
 

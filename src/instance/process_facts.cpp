@@ -92,17 +92,33 @@ bool runsProgramOf(qint64 pid)
         && isSameFile(procPath(pid, "root") + its.left(itsSlash + 1), mine.left(mySlash + 1));
 }
 
+// The values of one line of /proc/<pid>/status ("Uid:", "Groups:").
+QList<QByteArray> statusLine(const QByteArray& status, const QByteArray& key)
+{
+    for (const QByteArray& line : status.split('\n'))
+        if (line.startsWith(key)) {
+            QList<QByteArray> values = line.mid(key.size()).simplified().split(' ');
+            values.removeAll(QByteArray());
+            return values;
+        }
+    return {};
+}
+
 } // namespace
 
 // The glibc of Debian 12 has no wrappers for these calls.
 Process Process::named(qint64 pid)
 {
+    return adopted(pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1, pid);
+}
+
+Process Process::adopted(int pidfd, qint64 pid)
+{
     Process process;
-    const int handle = pid > 0 ? int(::syscall(SYS_pidfd_open, pid_t(pid), 0)) : -1;
-    if (handle < 0)
+    if (pidfd < 0)
         return process;
     process.m_pid = pid;
-    process.m_handle = std::shared_ptr<const int>(new int(handle), [](const int* fd) {
+    process.m_handle = std::shared_ptr<const int>(new int(pidfd), [](const int* fd) {
         ::close(*fd);
         delete fd;
     });
@@ -168,6 +184,32 @@ bool Process::startedLater() const
     // neither start is the later.
     const quint64 theirTicks = startTicks(m_pid);
     return theirTicks != 0 && !hasEnded() && theirTicks > startTicks(::getpid());
+}
+
+bool Process::mayWrite(const struct stat& file) const
+{
+    QFile status(QFile::decodeName(procPath(m_pid, "status")));
+    if (!isValid() || m_pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray facts = status.readAll();
+    // The file system's view of the process: its fourth user and group ids.
+    const QList<QByteArray> users = statusLine(facts, "Uid:");
+    const QList<QByteArray> groups = statusLine(facts, "Gid:");
+    const QList<QByteArray> capabilities = statusLine(facts, "CapEff:");
+    if (users.size() < 4 || groups.size() < 4 || capabilities.isEmpty() || hasEnded())
+        return true;
+    // CAP_DAC_OVERRIDE passes over every mode bit.
+    constexpr quint64 kOverride = quint64(1) << 1;
+    if (capabilities.first().toULongLong(nullptr, 16) & kOverride)
+        return true;
+    if (users.at(3).toUInt() == file.st_uid)
+        return file.st_mode & S_IWUSR;
+    const QList<QByteArray> others = statusLine(facts, "Groups:");
+    if (groups.at(3).toUInt() == file.st_gid
+        || std::any_of(others.cbegin(), others.cend(),
+            [&](const QByteArray& group) { return group.toUInt() == file.st_gid; }))
+        return file.st_mode & S_IWGRP;
+    return file.st_mode & S_IWOTH;
 }
 
 } // namespace single_instance

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace single_instance {
@@ -25,6 +26,11 @@ public:
     // The process that has the number `pid` now; no process where none has
     // it (or the system gives no handle: Linux before 5.3).
     static Process named(qint64 pid);
+    // The process behind the handle `pidfd`, which it takes over; `pid` is
+    // its number here, 0 where it runs beyond this process's sight (another
+    // pid namespace): then only the handle tells of it, which is enough to
+    // wait for its end and to tell which of two processes started first.
+    static Process adopted(int pidfd, qint64 pid);
 
     bool isValid() const { return m_handle != nullptr; }
     qint64 pid() const { return m_pid; }
@@ -49,6 +55,11 @@ public:
     bool runsThisProgram() const;
     // Whether it started after this process did.
     bool startedLater() const;
+    // Whether it may write to the file that `file` describes: by the file's
+    // mode, as its owner, a member of its group or anyone, or as a process
+    // that may write to any file (root). True where its facts cannot be
+    // read: only a process known to lack the right is no writer.
+    bool mayWrite(const struct stat& file) const;
 
 private:
     qint64 m_pid = 0;

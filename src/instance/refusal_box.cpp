@@ -9,8 +9,16 @@
 
 namespace single_instance {
 
-QString folderInUseText(Takeover why, const QString& lockFile, const QString& owner)
+QString folderInUseText(Takeover why, const QString& lockFile, const QString& user, qint64 process)
 {
+    if (why == Takeover::OtherUsersHolder)
+        return QStringLiteral(
+            "QuorvelVesk does not start: the lock file of this folder, %1, is held by a process "
+            "of another user (%2, process %3). Have that user close the copy they run from this "
+            "folder, then start the program again.\n\n"
+            "本程序不启动：本文件夹中的文件 %1 被其他用户（%2）的程序（进程 %3）使用。"
+            "请其他用户关闭其运行的程序后，重新启动本程序。")
+            .arg(lockFile, user, QString::number(process));
     if (why == Takeover::OtherUsersLock)
         return QStringLiteral(
             "QuorvelVesk does not start: the lock file of this folder, %1, belongs to another "
@@ -18,7 +26,7 @@ QString folderInUseText(Takeover why, const QString& lockFile, const QString& ow
             "this folder or remove the file, then start the program again.\n\n"
             "本程序不启动：本文件夹中的文件 %1 是其他用户（%2）的，无法使用。"
             "请其他用户关闭其运行的程序或删除文件后，重新启动本程序。")
-            .arg(lockFile, owner);
+            .arg(lockFile, user);
     if (why == Takeover::HiddenHolder)
         return QStringLiteral(
             "QuorvelVesk does not start: the lock file of this folder, %1, is held by a process "
@@ -52,6 +60,18 @@ QString noLockText(const QString& lockFile, const QString& standIn)
         .arg(lockFile, standIn);
 }
 
+QString sharedFolderText(const QString& lockFile)
+{
+    return QStringLiteral(
+        "QuorvelVesk does not start: it cannot lock %1, and other users may write to this "
+        "folder, so no lock of yours alone can keep their copies from running from it on the "
+        "same files. Remove what is in the way on that path, then start the program again.\n\n"
+        "本程序不启动：无法使用文件 %1，其他用户可写入本文件夹，"
+        "无法确定本文件夹中是否有其他用户的程序在运行。为不丢失配置，本程序不启动。"
+        "请删除其中的文件夹后重新启动本程序。")
+        .arg(lockFile);
+}
+
 QString folderNameText(const QString& folder)
 {
     return QStringLiteral(
@@ -77,21 +97,32 @@ void showRefusal(const QString& text)
 
 void showFolderNameNotText(const QString& folder) { showRefusal(folderNameText(folder)); }
 
-void showFolderInUse(Takeover why, const FolderLock& lock)
+namespace {
+
+// The name of the user `user`, or its number where the system knows none.
+QString userName(uid_t user)
 {
-    if (why == Takeover::NoLock) {
-        showRefusal(noLockText(lock.fileName(), lock.standInFileName()));
-        return;
-    }
-    const FolderLock::Look& look = lock.lastLook();
     struct passwd entry;
     struct passwd* found = nullptr;
     char buffer[4096];
-    const QString name
-        = ::getpwuid_r(look.user, &entry, buffer, sizeof buffer, &found) == 0 && found
+    return ::getpwuid_r(user, &entry, buffer, sizeof buffer, &found) == 0 && found
         ? QString::fromLocal8Bit(found->pw_name)
-        : QString::number(look.user);
-    showRefusal(folderInUseText(why, lock.lookedAt(), name));
+        : QString::number(user);
+}
+
+} // namespace
+
+void showFolderInUse(Takeover why, const FolderLock& lock)
+{
+    const FolderLock::Look& look = lock.lastLook();
+    if (why == Takeover::NoLock)
+        showRefusal(look.sharedFolder ? sharedFolderText(lock.fileName())
+                                      : noLockText(lock.fileName(), lock.standInFileName()));
+    else if (why == Takeover::OtherUsersHolder)
+        showRefusal(
+            folderInUseText(why, lock.lookedAt(), userName(look.holderUser), look.holder.pid()));
+    else
+        showRefusal(folderInUseText(why, lock.lookedAt(), userName(look.fileOwner)));
 }
 
 } // namespace single_instance

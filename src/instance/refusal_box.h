@@ -10,13 +10,17 @@
 namespace single_instance {
 
 // The box's text, in both languages; `why` is StillClosing, NotAsked,
-// HiddenHolder or OtherUsersLock, which names the lock file and the user that
-// keeps it.
-QString folderInUseText(
-    Takeover why, const QString& lockFile = QString(), const QString& owner = QString());
+// HiddenHolder (naming the lock file), OtherUsersLock (the lock file and the
+// user it belongs to) or OtherUsersHolder (the lock file, and the user and
+// number of the process that holds it).
+QString folderInUseText(Takeover why, const QString& lockFile = QString(),
+    const QString& user = QString(), qint64 process = 0);
 // The box's text where neither the folder's lock file nor its stand-in can be
 // locked, naming both.
 QString noLockText(const QString& lockFile, const QString& standIn);
+// The box's text where the folder's lock file cannot be locked and other
+// users may write to the folder, naming the lock file.
+QString sharedFolderText(const QString& lockFile);
 // The box for `why`, a takeover that did not let this start run, about `lock`.
 void showFolderInUse(Takeover why, const FolderLock& lock);
 

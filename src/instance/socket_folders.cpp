@@ -124,11 +124,25 @@ QString serverNameFor(const QString& folder, QString* why)
     return serverNamesFor(folder, why).value(0);
 }
 
-QString standInLockFor(const QString& folder)
+namespace {
+
+// The file named after `folder` with `suffix` in the private folder under /tmp.
+QString privateFileFor(const QString& folder, const QString& suffix)
 {
     const QString file = socketFileFor(folder, nullptr);
-    return file.isEmpty() ? file
-                          : privateTmpFolder() + QLatin1Char('/') + file + QStringLiteral(".lock");
+    return file.isEmpty() ? file : privateTmpFolder() + QLatin1Char('/') + file + suffix;
+}
+
+} // namespace
+
+QString standInLockFor(const QString& folder)
+{
+    return privateFileFor(folder, QStringLiteral(".lock"));
+}
+
+QString turnFileFor(const QString& folder)
+{
+    return privateFileFor(folder, QStringLiteral(".turn"));
 }
 
 } // namespace single_instance

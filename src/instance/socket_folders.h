@@ -47,5 +47,8 @@ QString serverNameFor(const QString& folder, QString* why = nullptr);
 // whether or not that folder can be used, so a refusal can name it; nothing
 // is made here. Empty where `folder` cannot be looked at.
 QString standInLockFor(const QString& folder);
+// The file beside it whose lock this user's starts from `folder` take in
+// turn while each looks at the lock's paths: no other user can hold it.
+QString turnFileFor(const QString& folder);
 
 } // namespace single_instance

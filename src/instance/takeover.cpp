@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,30 +62,31 @@ bool askHolderToQuit(
     return true;
 }
 
-// "exit" to a holder the kernel does not name here, through the first of
-// `names` where a listener of this user answers that runs beyond this
-// process's sight too: outside its pid namespace, where the system gives its
-// number as 0. Nothing of it can be read here; that it listens on the
-// folder's name in this user's private folder while the kernel holds the
-// lock for a process this start cannot see is what tells of the copy. No
-// signal can reach a process this start cannot name. A name where a process
-// this start sees answers is dropped from `names`: no other listens there,
-// and a copy that is stopped is not sent a connection each time it is
-// looked at.
-bool askUnseenHolderToQuit(QLocalSocket& client, QStringList& names, const QString& folder)
+// The first listener on `names` of this user, other than those in `asked`,
+// that runs beyond this process's sight too: outside its pid namespace,
+// where the system gives its number as 0; `client` stays connected to it.
+// Nothing of it can be read here but the handle the system gives for the
+// other end of a socket; that it listens on the folder's name in this user's
+// private folder while the kernel holds the lock for a process this start
+// cannot see is what tells of the copy. No signal can reach a process this
+// start cannot name. A name where a process this start sees answers is
+// dropped from `names`: no other listens there, and a copy that is stopped
+// is not sent a connection each time it is looked at. Where the system
+// gives no handle, every unseen listener is one and the same.
+std::optional<Process> unseenListener(
+    QLocalSocket& client, QStringList& names, const QList<Process>& asked)
 {
     for (auto name = names.begin(); name != names.end();) {
         const Peer peer = connectTo(client, *name, kWaitMs);
         if (peer.uid == qint64(::geteuid()) && peer.pid == 0) {
-            sayExit(client, kWaitMs);
-            qDebug() << "asked the copy running from" << folder
-                     << "outside this start's pid namespace to quit";
-            return true;
+            const Process listener = peerProcess(client);
+            if (!asked.contains(listener))
+                return listener;
         }
         client.abort();
         name = peer.pid > 0 ? names.erase(name) : name + 1;
     }
-    return false;
+    return std::nullopt;
 }
 
 // Every copy still listening on `names` other than those `asked` already
@@ -126,7 +128,7 @@ Process connectToCopy(QLocalSocket& client, const QString& name, int waitMs)
 {
     const Peer peer = connectTo(client, name, waitMs);
     if (peer.uid == qint64(::geteuid()) && peer.pid > 0 && peer.pid != ::getpid()) {
-        const Process copy = Process::named(peer.pid);
+        const Process copy = peerProcess(client);
         if (copy.runsThisProgram())
             return copy;
     }
@@ -151,6 +153,20 @@ Peer peerOf(const QLocalSocket& socket)
     return peer;
 }
 
+Process peerProcess(const QLocalSocket& socket)
+{
+    // Linux 6.5 gives a handle on the other end of a socket.
+    constexpr int kPeerHandle = 77; // SO_PEERPIDFD
+    const Peer peer = peerOf(socket);
+    int handle = -1;
+    socklen_t size = sizeof handle;
+    if (socket.socketDescriptor() >= 0
+        && ::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, kPeerHandle, &handle, &size)
+            == 0)
+        return Process::adopted(handle, std::max<qint64>(peer.pid, 0));
+    return Process::named(peer.pid);
+}
+
 Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder, int waitMs)
 {
     const QStringList names = serverNamesFor(folder);
@@ -163,9 +179,11 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
     bool holderAsked = false;
     QDeadlineTimer deadline(waitMs);
     // When a holder the kernel does not name is next looked for on the
-    // sockets (it listens only once its window is up), and where.
+    // sockets (it listens only once its window is up), where, and the unseen
+    // copies asked so far, the last of them the one waited for.
     QDeadlineTimer nextUnseenAsk(0);
     QStringList unseenNames = names;
+    QList<Process> unseenAsked;
     for (;;) {
         const FolderLock::Look look = lock.tryLock();
         switch (look.state) {
@@ -186,9 +204,10 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             qDebug() << "the lock file" << lock.lookedAt() << "belongs to another user";
             return Takeover::OtherUsersLock;
         case FolderLock::State::Held:
+        case FolderLock::State::Looking: // nothing new: looked at again
             break;
         }
-        if (look.holder != holder) {
+        if (look.state == FolderLock::State::Held && look.holder != holder) {
             holder = look.holder;
             holderAsked = false;
             deadline.setRemainingTime(waitMs);
@@ -199,9 +218,12 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             qDebug() << "a process the system hides holds" << folder;
             return Takeover::HiddenHolder;
         }
-        if (holder.isValid() && look.user != ::geteuid()) {
-            qDebug() << "the copy running from" << folder << "belongs to another user";
-            return Takeover::OtherUsersLock;
+        if (look.state == FolderLock::State::Held && holder.isValid()
+            && look.holderUser != ::geteuid()) {
+            qDebug() << "a process of another user holds the lock file of" << folder;
+            return look.fileOwner != uid_t(-1) && look.fileOwner != ::geteuid()
+                ? Takeover::OtherUsersLock
+                : Takeover::OtherUsersHolder;
         }
         if (holder.isValid() && !holderAsked && holder.runsThisProgram()) {
             if (holder.startedLater()) {
@@ -212,9 +234,34 @@ Takeover takeOver(FolderLock& lock, QLocalSocket& client, const QString& folder,
             if (holderAsked)
                 asked << holder;
         }
-        if (!holder.isValid() && !holderAsked && nextUnseenAsk.hasExpired()) {
-            holderAsked = askUnseenHolderToQuit(client, unseenNames, folder);
-            nextUnseenAsk.setRemainingTime(1000);
+        if (look.state == FolderLock::State::Held && !holder.isValid()) {
+            // The unseen copy asked last has ended while the lock is still
+            // held: another took the folder over since, and it has the whole
+            // wait to start and be asked in its turn. Until then no other
+            // can have taken it, and the sockets are left alone.
+            if (holderAsked && !unseenAsked.isEmpty() && unseenAsked.last().isValid()
+                && unseenAsked.last().hasEnded()) {
+                holderAsked = false;
+                deadline.setRemainingTime(waitMs);
+            }
+            if (!holderAsked && nextUnseenAsk.hasExpired()) {
+                nextUnseenAsk.setRemainingTime(1000);
+                const std::optional<Process> unseen
+                    = unseenListener(client, unseenNames, unseenAsked);
+                if (unseen && unseen->startedLater()) {
+                    client.abort();
+                    qDebug() << "a newer start holds" << folder << "; this one yields";
+                    return Takeover::NewerStart;
+                }
+                if (unseen) {
+                    sayExit(client, kWaitMs);
+                    qDebug() << "asked the copy running from" << folder
+                             << "outside this start's pid namespace to quit";
+                    unseenAsked << *unseen;
+                    holderAsked = true;
+                    deadline.setRemainingTime(waitMs);
+                }
+            }
         }
         if (deadline.hasExpired()) {
             if (holderAsked) {

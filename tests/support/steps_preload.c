@@ -6,13 +6,18 @@
 // returned and everything else has run, while the system still holds all
 // it had open. Where QV_OPEN_ON_SIGUSR1 names a file, each SIGUSR1 makes it
 // open that file and close it again, as a file dialog listing the folder
-// does with every entry, and say so on stderr.
+// does with every entry, and say so on stderr. Where QV_STOP_BEFORE names a
+// call and a path ("open:/a/b" or "statx:/a/b"), it stops itself the first
+// time it makes that call on that path, just before it, so that a test can
+// change what lies there between two of its steps; SIGCONT lets it go on.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
@@ -85,4 +90,41 @@ __attribute__((constructor)) static void openOnSignal(void)
     action.sa_handler = openAndClose;
     action.sa_flags = SA_RESTART;
     sigaction(SIGUSR1, &action, NULL);
+}
+
+static void stopBefore(const char* call, const char* path)
+{
+    static int stopped;
+    const char* wanted = getenv("QV_STOP_BEFORE");
+    const size_t length = strlen(call);
+    if (stopped || !wanted || !path || strncmp(wanted, call, length) != 0
+        || wanted[length] != ':' || strcmp(wanted + length + 1, path) != 0)
+        return;
+    stopped = 1;
+    raise(SIGSTOP);
+}
+
+int open(const char* path, int flags, ...)
+{
+    static int (*real)(const char*, int, ...);
+    if (!real)
+        real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list rest;
+        va_start(rest, flags);
+        mode = va_arg(rest, mode_t);
+        va_end(rest);
+    }
+    stopBefore("open", path);
+    return real(path, flags, mode);
+}
+
+int statx(int folder, const char* path, int flags, unsigned int mask, struct statx* about)
+{
+    static int (*real)(int, const char*, int, unsigned int, struct statx*);
+    if (!real)
+        real = (int (*)(int, const char*, int, unsigned int, struct statx*))dlsym(RTLD_NEXT, "statx");
+    stopBefore("statx", path);
+    return real(folder, path, flags, mask, about);
 }
