@@ -61,6 +61,8 @@ LazyPopupComboBox::LazyPopupComboBox(QWidget* parent)
 // height, and the style's frame and arrow around them.
 QSize LazyPopupComboBox::sizeHint() const
 {
+    if (isEditable())
+        return QComboBox::sizeHint();
     const QFontMetrics metrics = fontMetrics();
     QSize hint(count() == 0 ? 7 * metrics.horizontalAdvance(u'x') : -1,
         std::max(int(std::ceil(QFontMetricsF(metrics).height())), 14) + 2);
@@ -71,12 +73,18 @@ QSize LazyPopupComboBox::sizeHint() const
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
 }
 
-QSize LazyPopupComboBox::minimumSizeHint() const { return sizeHint(); }
-
-void LazyPopupComboBox::showPopup()
+QSize LazyPopupComboBox::minimumSizeHint() const
 {
-    popupBuilt = true;
-    QComboBox::showPopup();
+    return isEditable() ? QComboBox::minimumSizeHint() : sizeHint();
+}
+
+// QComboBox makes its popup as a window child of the box.
+bool LazyPopupComboBox::hasPopup() const
+{
+    for (const QObject* child : children())
+        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isWindow())
+            return true;
+    return false;
 }
 
 void LazyPopupComboBox::changeEvent(QEvent* event)
@@ -84,7 +92,7 @@ void LazyPopupComboBox::changeEvent(QEvent* event)
     // Without a popup there is nothing of QComboBox's own to bring up to
     // date: the hint above is computed when asked.
     const QEvent::Type type = event->type();
-    if (!popupBuilt && (type == QEvent::FontChange || type == QEvent::StyleChange))
+    if ((type == QEvent::FontChange || type == QEvent::StyleChange) && !isEditable() && !hasPopup())
         QWidget::changeEvent(event);
     else
         QComboBox::changeEvent(event);
@@ -93,7 +101,7 @@ void LazyPopupComboBox::changeEvent(QEvent* event)
 // --- CustomComboBox ---
 
 CustomComboBox::CustomComboBox(QWidget* parent)
-    : QComboBox(parent)
+    : LazyPopupComboBox(parent)
 {
     installEventFilter(this);
 }

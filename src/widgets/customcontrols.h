@@ -31,9 +31,32 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 };
 
-// Curve picker: no window drag from inside it, no context menus, and presses on
-// its popup container (outside the list) are swallowed.
-class CustomComboBox : public QComboBox
+// A combo box whose popup list is built when it first opens: QComboBox
+// builds it at the first font, style or text change, and a band row's boxes
+// get several of each while the form is built. Not editable, its width
+// follows its texts, as with QComboBox::AdjustToContents; an editable box
+// (whose line edit and popup QComboBox makes at once) is a plain QComboBox.
+// No Q_OBJECT: to the form, the sheets and the meta-object system it stays a
+// plain QComboBox.
+class LazyPopupComboBox : public QComboBox
+{
+public:
+    explicit LazyPopupComboBox(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool hasPopup() const;
+};
+
+// Curve picker and channel-mode box: no window drag from inside it, no
+// context menus, and presses on its popup container (outside the list) are
+// swallowed.
+class CustomComboBox : public LazyPopupComboBox
 {
     Q_OBJECT
 public:
@@ -50,27 +73,6 @@ protected:
 
 private:
     QPointer<QListWidget> m_view;
-};
-
-// A combo box whose popup list is built when it first opens: QComboBox
-// builds it at the first font, style or text change, and a band row's boxes
-// get several of each while the form is built. Its width follows its texts,
-// as with QComboBox::AdjustToContents. No Q_OBJECT: to the form, the sheets
-// and the meta-object system it stays a plain QComboBox.
-class LazyPopupComboBox : public QComboBox
-{
-public:
-    explicit LazyPopupComboBox(QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    void showPopup() override;
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    bool popupBuilt = false;
 };
 
 // Opens no context menu.
