@@ -218,8 +218,12 @@ void MainWindow::ComboBox_Init()
         new PickerHighlight(p.combo, p.list,
             [this, i] { (i == 0 ? sourcePicker() : targetPicker()).chooseHighlighted(*this); });
 
+        // The popup window does not exist yet: its flags are read when it is
+        // first shown. Set through setWindowFlags, they would take the
+        // container and the list out of the window and put them back.
         QWidget* popup = p.combo->view()->window();
-        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        popup->overrideWindowFlags(
+            Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
         popup->setAttribute(Qt::WA_TranslucentBackground);
         // Its sheet where it stays: each move above would style it anew.
         p.list->setStyleSheet(kCurveListSheet);
