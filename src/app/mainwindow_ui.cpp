@@ -256,12 +256,18 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
     splitter->setOpaqueResize(true);
     splitter->setHandleWidth(10);
 
-    // Each pane joins the splitter while still empty: joining makes the
-    // splitter measure it, which would polish a filled pane before its
-    // sheets are final.
+    // Both panes join the splitter while still empty: a pane joining makes
+    // the splitter measure every pane it holds, which would polish a filled
+    // one before its sheets are final (and before the curve pickers have
+    // their line edits, which then miss the font of the pickers' sheet).
     groupBox
         = make<QGroupBox>(splitter, "groupBox", QSize(780, 410), kNone, 0, FormSheet::plotPanel);
     splitter->addWidget(groupBox);
+    scrollArea = make<CustomScrollArea>(splitter, "scrollArea", QSize(880, 200), kNone);
+    scrollArea->setStyleSheet(sheetOr(FormSheet::scrollArea));
+    scrollArea->setFocusPolicy(Qt::StrongFocus);
+    scrollArea->setWidgetResizable(true);
+    splitter->addWidget(scrollArea);
     verticalLayout_3 = new QVBoxLayout(groupBox);
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     verticalLayout_3->setSpacing(1);
@@ -270,12 +276,10 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
     widget_3 = make<QWidget>(groupBox, "widget_3", kNone, kNone, 0, FormSheet::blackPanel);
     verticalLayout_3->addWidget(widget_3);
     setupCurveSwitches();
+    // Tab reaches the editor column after the plot panel, as the order of
+    // the panes says.
+    QWidget::setTabOrder(checkBox_open, scrollArea);
 
-    scrollArea = make<CustomScrollArea>(splitter, "scrollArea", QSize(880, 200), kNone);
-    scrollArea->setStyleSheet(sheetOr(FormSheet::scrollArea));
-    scrollArea->setFocusPolicy(Qt::StrongFocus);
-    scrollArea->setWidgetResizable(true);
-    splitter->addWidget(scrollArea);
     // Built where setWidget puts it: moving a filled column under a new
     // parent would restyle every widget in it.
     scrollAreaWidgetContents = make<QWidget>(scrollArea->viewport(), "scrollAreaWidgetContents",
