@@ -148,20 +148,14 @@ QToolButton* menuButton(QWidget* parent, const char* name)
     return make<QToolButton>(parent, name, QSize(60, 25), QSize(30, 25), 11, FormSheet::toolButton);
 }
 
-// A source or target picker: shows the chosen curve's name in a read-only
-// line edit, the placeholder while none is chosen. Its sheet (the empty look)
-// comes first: making it editable polishes the box, and its new line edit
-// after it, which so takes the sheet's font from the box.
-CustomComboBox* curvePicker(QWidget* parent, const char* name, const QString& placeholder)
+// A source or target picker, in the empty look; the window makes it
+// editable once it has its list (MainWindow::ComboBox_Init). Its sheet comes
+// first: making it editable polishes the box, and its new line edit after it,
+// which so takes the sheet's font from the box.
+CustomComboBox* curvePicker(QWidget* parent, const char* name)
 {
     auto* c = make<CustomComboBox>(parent, name, QSize(142, 30), QSize(140, 30));
     c->setStyleSheet(FormSheet::curvePicker(c->objectName(), true));
-    c->setEditable(true);
-    c->lineEdit()->setReadOnly(true);
-    // An editable combo box adds its text as a row on Enter; the rows are the
-    // stored curves and nothing else.
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setPlaceholderText(placeholder);
     return c;
 }
 
@@ -377,11 +371,11 @@ void MainWindowUi::setupToolBar()
     horizontalLayout->addWidget(label_39);
     label_40 = make<QLabel>(widget_2, "label_40", QSize(45, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_40);
-    comboBox_2 = curvePicker(widget_2, "comboBox_2", QStringLiteral("Target"));
+    comboBox_2 = curvePicker(widget_2, "comboBox_2");
     horizontalLayout->addWidget(comboBox_2);
     label_41 = make<QLabel>(widget_2, "label_41", QSize(60, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_41);
-    comboBox = curvePicker(widget_2, "comboBox", QStringLiteral("Source FR"));
+    comboBox = curvePicker(widget_2, "comboBox");
     horizontalLayout->addWidget(comboBox);
     gridLayout_2->addLayout(horizontalLayout, 1, 0, 1, 2);
 
