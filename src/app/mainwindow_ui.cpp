@@ -23,6 +23,7 @@
 #include "widgets/balance.h"
 #include "widgets/customcontrols.h"
 #include "workspace/workspace.h"
+#include "app/slot_names.h"
 
 namespace {
 
@@ -312,7 +313,7 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
 
     retranslate(MainWindow);
 
-    QMetaObject::connectSlotsByName(MainWindow);
+    connectSlotsByObjectName(MainWindow);
 }
 
 void MainWindowUi::setupToolBar()
