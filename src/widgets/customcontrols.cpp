@@ -52,9 +52,23 @@ LazyPopupComboBox::LazyPopupComboBox(QWidget* parent)
 {
     // The texts change with the language; the layout asks for the width anew.
     QAbstractItemModel* items = model();
-    connect(items, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
-    connect(items, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
-    connect(items, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+    connect(items, &QAbstractItemModel::dataChanged, this, &LazyPopupComboBox::textsChanged);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &LazyPopupComboBox::textsChanged);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &LazyPopupComboBox::textsChanged);
+}
+
+void LazyPopupComboBox::textsChanged()
+{
+    m_hint = QSize();
+    updateGeometry();
+}
+
+bool LazyPopupComboBox::event(QEvent* event)
+{
+    // Whatever the event changes (font, sheet, state, a property the sheet
+    // reads), the next question computes the hint anew.
+    m_hint = QSize();
+    return QComboBox::event(event);
 }
 
 // QComboBox's own hint under AdjustToContents: the widest text, the font's
@@ -63,6 +77,8 @@ QSize LazyPopupComboBox::sizeHint() const
 {
     if (isEditable())
         return QComboBox::sizeHint();
+    if (m_hint.isValid())
+        return m_hint;
     const QFontMetrics metrics = fontMetrics();
     QSize hint(count() == 0 ? 7 * metrics.horizontalAdvance(u'x') : -1,
         std::max(int(std::ceil(QFontMetricsF(metrics).height())), 14) + 2);
@@ -70,7 +86,8 @@ QSize LazyPopupComboBox::sizeHint() const
         hint.setWidth(std::max(hint.width(), metrics.boundingRect(itemText(i)).width()));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
+    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
+    return m_hint;
 }
 
 QSize LazyPopupComboBox::minimumSizeHint() const

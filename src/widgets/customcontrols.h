@@ -47,10 +47,16 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     bool hasPopup() const;
+    void textsChanged();
+
+    // The hint of the last question, kept until the box handles its next
+    // event or its texts change: a layout asks for it several times at once.
+    mutable QSize m_hint;
 };
 
 // Curve picker and channel-mode box: no window drag from inside it, no
