@@ -7,8 +7,10 @@ down for smooth edges. The output is byte-for-byte the same on every run.
 import math
 import os
 import re
+import struct
 import sys
 import unicodedata
+import zlib
 
 from PIL import Image, ImageDraw, ImageFont
 from fontTools import subset
@@ -95,7 +97,9 @@ class Canvas:
 
     def save(self, name):
         path = os.path.join(OUT, "images", name)
-        self.img.resize((self.w, self.h), Image.LANCZOS).save(path, optimize=False)
+        img = self.img.resize((self.w, self.h), Image.LANCZOS)
+        assert img.mode == "RGBA"
+        write_plain_png(path, self.w, self.h, img.tobytes())
 
 
 _font_index = None
@@ -523,6 +527,24 @@ QScrollArea {
 """
 
 
+def write_plain_png(path, w, h, rgba):
+    """An 8-bit RGBA PNG whose rows are not filtered and whose data is stored,
+    not deflated: the program reads each image at start, and decoding such a
+    file is little more than a copy. The program keeps the images
+    uncompressed too (see qrc())."""
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    stride = w * 4
+    raw = b"".join(b"\0" + rgba[y * stride : (y + 1) * stride] for y in range(h))
+    with open(path, "wb") as fh:
+        fh.write(b"\x89PNG\r\n\x1a\n")
+        fh.write(chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)))
+        fh.write(chunk(b"IDAT", zlib.compress(raw, 0)))
+        fh.write(chunk(b"IEND", b""))
+
+
 def qss():
     os.makedirs(os.path.join(OUT, "qss"), exist_ok=True)
     with open(os.path.join(OUT, "qss", "whiteScrollbar.qss"), "w", encoding="utf-8") as fh:
@@ -540,7 +562,10 @@ def qrc():
     with open(os.path.join(ROOT, "resources", "resources.qrc"), "w", encoding="utf-8") as fh:
         fh.write("<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/\">\n")
         for f in files:
-            fh.write("    <file>%s</file>\n" % f.replace(os.sep, "/"))
+            # Stored as they are: compressed, each would be unpacked again
+            # whenever it is read.
+            plain = ' compression-algorithm="none"' if f.endswith(".png") else ""
+            fh.write("    <file%s>%s</file>\n" % (plain, f.replace(os.sep, "/")))
         fh.write("</qresource>\n</RCC>\n")
 
 

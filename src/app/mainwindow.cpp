@@ -215,9 +215,10 @@ void MainWindow::value_Init()
 
     // The view takes this chart from the start: a view made without one
     // makes a default chart of its own, which setChart() would let go of
-    // without deleting.
+    // without deleting. The view is made in widget_3, where the chart's
+    // layout puts it (moved there, it would be styled anew).
     chart = new QChart();
-    chartView = new QChartView(chart, this);
+    chartView = new QChartView(chart, ui->widget_3);
     axisX = new QLogValueAxis(this);
     axisY = new QValueAxis(this);
 

@@ -64,13 +64,16 @@ void MainWindow::qss_Setting()
         if (!scrollSheet.isEmpty())
             setSheetIfChanged(w, scrollSheet);
 
-    statusLabel1 = new QLabel("   Audio_Code   ");
-    statusLabel2 = new QLabel("   Sample   ");
-    statusLabel3 = new QLabel("   EQ:0   ");
-    statusLabel4 = new QLabel("   Device   ");
-    statusLabel5 = new QLabel("   Disconnected   ");
-    statusLabel6 = new QLabel("   EQ Max NUM:10   ");
-    statusLabel7 = new QLabel("   DeviceEQ:ON   ");
+    // Made in the status bar, with their sheet, where the bar places them:
+    // moved there or given a sheet once measured, each would be styled anew.
+    QStatusBar* bar = ui->statusbar;
+    statusLabel1 = new QLabel("   Audio_Code   ", bar);
+    statusLabel2 = new QLabel("   Sample   ", bar);
+    statusLabel3 = new QLabel("   EQ:0   ", bar);
+    statusLabel4 = new QLabel("   Device   ", bar);
+    statusLabel5 = new QLabel("   Disconnected   ", bar);
+    statusLabel6 = new QLabel("   EQ Max NUM:10   ", bar);
+    statusLabel7 = new QLabel("   DeviceEQ:ON   ", bar);
     statusLabel8 = new QLabel("   T0.30   ");
     // Outside the status bar it has no parent to delete it, so it goes with
     // this window; the global is cleared unless a later window has set it.
@@ -92,15 +95,15 @@ void MainWindow::qss_Setting()
     statusLabel6->setText(eqMaxText(status, status_bar_value.eq_max));
     statusLabel7->setText(status.deviceEqOn);
 
-    ui->statusbar->setStyleSheet(kStatusBarSheet);
-    // Left to right: model, connection, audio code, sample rate, band limit, band count.
-    for (QLabel* label : { statusLabel4, statusLabel5, statusLabel1, statusLabel2, statusLabel6,
-             statusLabel3, statusLabel7 })
-        ui->statusbar->addWidget(label, 0);
-    statusLabel7->hide();
+    bar->setStyleSheet(kStatusBarSheet);
     for (QLabel* label : { statusLabel1, statusLabel2, statusLabel3, statusLabel4, statusLabel5,
              statusLabel6, statusLabel7 })
         label->setStyleSheet(kStatusLabelSheet);
+    // Left to right: model, connection, audio code, sample rate, band limit, band count.
+    for (QLabel* label : { statusLabel4, statusLabel5, statusLabel1, statusLabel2, statusLabel6,
+             statusLabel3, statusLabel7 })
+        bar->addWidget(label, 0);
+    statusLabel7->hide();
 
     const MainWindowTexts& texts = mainWindowTexts(language);
     QToolButton* toolButtons[] = { ui->toolButton, ui->toolButton_2, ui->toolButton_3 };

@@ -23,6 +23,7 @@
 #include "widgets/balance.h"
 #include "widgets/customcontrols.h"
 #include "workspace/workspace.h"
+#include "app/slot_names.h"
 
 namespace {
 
@@ -148,20 +149,14 @@ QToolButton* menuButton(QWidget* parent, const char* name)
     return make<QToolButton>(parent, name, QSize(60, 25), QSize(30, 25), 11, FormSheet::toolButton);
 }
 
-// A source or target picker: shows the chosen curve's name in a read-only
-// line edit, the placeholder while none is chosen. Its sheet (the empty look)
-// comes first: making it editable polishes the box, and its new line edit
-// after it, which so takes the sheet's font from the box.
-CustomComboBox* curvePicker(QWidget* parent, const char* name, const QString& placeholder)
+// A source or target picker, in the empty look; the window makes it
+// editable once it has its list (MainWindow::ComboBox_Init). Its sheet comes
+// first: making it editable polishes the box, and its new line edit after it,
+// which so takes the sheet's font from the box.
+CustomComboBox* curvePicker(QWidget* parent, const char* name)
 {
     auto* c = make<CustomComboBox>(parent, name, QSize(142, 30), QSize(140, 30));
     c->setStyleSheet(FormSheet::curvePicker(c->objectName(), true));
-    c->setEditable(true);
-    c->lineEdit()->setReadOnly(true);
-    // An editable combo box adds its text as a row on Enter; the rows are the
-    // stored curves and nothing else.
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->lineEdit()->setPlaceholderText(placeholder);
     return c;
 }
 
@@ -256,12 +251,18 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
     splitter->setOpaqueResize(true);
     splitter->setHandleWidth(10);
 
-    // Each pane joins the splitter while still empty: joining makes the
-    // splitter measure it, which would polish a filled pane before its
-    // sheets are final.
+    // Both panes join the splitter while still empty: a pane joining makes
+    // the splitter measure every pane it holds, which would polish a filled
+    // one before its sheets are final (and before the curve pickers have
+    // their line edits, which then miss the font of the pickers' sheet).
     groupBox
         = make<QGroupBox>(splitter, "groupBox", QSize(780, 410), kNone, 0, FormSheet::plotPanel);
     splitter->addWidget(groupBox);
+    scrollArea = make<CustomScrollArea>(splitter, "scrollArea", QSize(880, 200), kNone);
+    scrollArea->setStyleSheet(sheetOr(FormSheet::scrollArea));
+    scrollArea->setFocusPolicy(Qt::StrongFocus);
+    scrollArea->setWidgetResizable(true);
+    splitter->addWidget(scrollArea);
     verticalLayout_3 = new QVBoxLayout(groupBox);
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     verticalLayout_3->setSpacing(1);
@@ -270,12 +271,10 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
     widget_3 = make<QWidget>(groupBox, "widget_3", kNone, kNone, 0, FormSheet::blackPanel);
     verticalLayout_3->addWidget(widget_3);
     setupCurveSwitches();
+    // Tab reaches the editor column after the plot panel, as the order of
+    // the panes says.
+    QWidget::setTabOrder(checkBox_open, scrollArea);
 
-    scrollArea = make<CustomScrollArea>(splitter, "scrollArea", QSize(880, 200), kNone);
-    scrollArea->setStyleSheet(sheetOr(FormSheet::scrollArea));
-    scrollArea->setFocusPolicy(Qt::StrongFocus);
-    scrollArea->setWidgetResizable(true);
-    splitter->addWidget(scrollArea);
     // Built where setWidget puts it: moving a filled column under a new
     // parent would restyle every widget in it.
     scrollAreaWidgetContents = make<QWidget>(scrollArea->viewport(), "scrollAreaWidgetContents",
@@ -314,7 +313,7 @@ void MainWindowUi::setup(QMainWindow* MainWindow, const QString& scrollSheet, in
 
     retranslate(MainWindow);
 
-    QMetaObject::connectSlotsByName(MainWindow);
+    connectSlotsByObjectName(MainWindow);
 }
 
 void MainWindowUi::setupToolBar()
@@ -373,11 +372,11 @@ void MainWindowUi::setupToolBar()
     horizontalLayout->addWidget(label_39);
     label_40 = make<QLabel>(widget_2, "label_40", QSize(45, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_40);
-    comboBox_2 = curvePicker(widget_2, "comboBox_2", QStringLiteral("Target"));
+    comboBox_2 = curvePicker(widget_2, "comboBox_2");
     horizontalLayout->addWidget(comboBox_2);
     label_41 = make<QLabel>(widget_2, "label_41", QSize(60, 0), kNone, 0, FormSheet::caption);
     horizontalLayout->addWidget(label_41);
-    comboBox = curvePicker(widget_2, "comboBox", QStringLiteral("Source FR"));
+    comboBox = curvePicker(widget_2, "comboBox");
     horizontalLayout->addWidget(comboBox);
     gridLayout_2->addLayout(horizontalLayout, 1, 0, 1, 2);
 

@@ -201,7 +201,8 @@ void MainWindow::CurvePicker::showPlaceholder(const QString& text) const
 void MainWindow::ComboBox_Init()
 {
     const CurvePicker pickers[] = { sourcePicker(), targetPicker() };
-    // The form made them editable, in the empty look.
+    const QString placeholders[] = { QStringLiteral("Source FR"), QStringLiteral("Target") };
+    // The form made them in the empty look.
     for (int i = 0; i < 2; ++i) {
         const CurvePicker& p = pickers[i];
         p.list = new QListWidget(this);
@@ -218,11 +219,24 @@ void MainWindow::ComboBox_Init()
         new PickerHighlight(p.combo, p.list,
             [this, i] { (i == 0 ? sourcePicker() : targetPicker()).chooseHighlighted(*this); });
 
+        // The popup window does not exist yet: its flags are read when it is
+        // first shown. Set through setWindowFlags, they would take the
+        // container and the list out of the window and put them back.
         QWidget* popup = p.combo->view()->window();
-        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        popup->overrideWindowFlags(
+            Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
         popup->setAttribute(Qt::WA_TranslucentBackground);
         // Its sheet where it stays: each move above would style it anew.
         p.list->setStyleSheet(kCurveListSheet);
+
+        // Editable once the list is its popup: made editable before, the box
+        // would build a popup list of its own for the list to replace.
+        p.combo->setEditable(true);
+        p.combo->lineEdit()->setReadOnly(true);
+        // An editable combo box adds its text as a row on Enter; the rows are
+        // the stored curves and nothing else.
+        p.combo->setInsertPolicy(QComboBox::NoInsert);
+        p.combo->lineEdit()->setPlaceholderText(placeholders[i]);
     }
 }
 

@@ -62,7 +62,7 @@ void MainWindow::View_Init()
 {
     ResponseChart::build(chartView, chart, axisX, axisY, this);
     label_PEQMode = ResponseChart::buildContainer(
-        this, ui->widget_3, comboBox_PEQMode, checkBox_channel, chartView);
+        ui->widget_3, comboBox_PEQMode, checkBox_channel, chartView);
     update_value();
 }
 

@@ -120,10 +120,10 @@ void ResponseChart::build(
     follow();
 }
 
-QLabel* ResponseChart::buildContainer(QWidget* labelParent, QWidget* widget_3,
-    QComboBox* comboBox_PEQMode, QCheckBox* checkBox_channel, QChartView* view)
+QLabel* ResponseChart::buildContainer(
+    QWidget* widget_3, QComboBox* comboBox_PEQMode, QCheckBox* checkBox_channel, QChartView* view)
 {
-    auto* label = new QLabel(QStringLiteral("PEQ Mode:"), labelParent);
+    auto* label = new QLabel(QStringLiteral("PEQ Mode:"), widget_3);
     label->setObjectName(QStringLiteral("label_PEQMode"));
     label->setIndent(25);
     label->setStyleSheet(QStringLiteral("background: #000000; width: 5px;"));
@@ -135,12 +135,12 @@ QLabel* ResponseChart::buildContainer(QWidget* labelParent, QWidget* widget_3,
     left->addWidget(label);
     left->addWidget(comboBox_PEQMode);
     left->addSpacing(60);
-    left->addWidget(new QLabel(labelParent));
-    left->addWidget(new QLabel(labelParent));
+    left->addWidget(new QLabel(widget_3));
+    left->addWidget(new QLabel(widget_3));
 
     auto* right = new QHBoxLayout;
     right->setContentsMargins(0, 25, 0, 0);
-    right->addWidget(new QLabel(labelParent));
+    right->addWidget(new QLabel(widget_3));
     right->addSpacing(100);
     right->addWidget(checkBox_channel);
 

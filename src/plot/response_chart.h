@@ -43,9 +43,11 @@ public:
         QObject* wheelFilter);
 
     // Lays out widget_3: the channel-mode header row above the chart.
-    // Returns the "PEQ Mode:" label it creates (parent labelParent).
-    static QLabel* buildContainer(QWidget* labelParent, QWidget* widget_3,
-        QComboBox* comboBox_PEQMode, QCheckBox* checkBox_channel, QChartView* view);
+    // Returns the "PEQ Mode:" label it creates. The labels are made in
+    // widget_3, where the layout puts them: a widget moved to another parent
+    // is styled anew.
+    static QLabel* buildContainer(QWidget* widget_3, QComboBox* comboBox_PEQMode,
+        QCheckBox* checkBox_channel, QChartView* view);
 
     // The pen a curve is drawn with (set each time it is drawn).
     static QPen seriesPen(int index);

@@ -19,6 +19,7 @@
 #include "widgets/globalfont.h"
 #include "widgets/shared_style.h"
 #include "widgets/textfit.h"
+#include "app/slot_names.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ CHECKUPDATA::CHECKUPDATA(QWidget* parent)
     label_Progress->hide();
 
     setTitles();
-    QMetaObject::connectSlotsByName(this);
+    connectSlotsByObjectName(this);
 }
 
 void CHECKUPDATA::setTitles()

@@ -60,10 +60,6 @@ SystemSetting::SystemSetting(QWidget* parent)
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &SystemSetting::replyFinished);
 
-    m_checkUpdate = new CHECKUPDATA(this);
-    m_checkUpdate->setWindowFlags(m_checkUpdate->windowFlags() | Qt::Dialog);
-    m_checkUpdate->setWindowModality(Qt::ApplicationModal);
-
     m_runningVersion = sysSetValue.QuorvelVesk_version;
 
     setWindowModality(Qt::ApplicationModal);
@@ -73,6 +69,17 @@ SystemSetting::SystemSetting(QWidget* parent)
 }
 
 SystemSetting::~SystemSetting() { delete ui; }
+
+CHECKUPDATA* SystemSetting::updateWindow()
+{
+    // Every showing sets its texts anew, in the language of the moment.
+    if (!m_checkUpdate) {
+        m_checkUpdate = new CHECKUPDATA(this);
+        m_checkUpdate->setWindowFlags(m_checkUpdate->windowFlags() | Qt::Dialog);
+        m_checkUpdate->setWindowModality(Qt::ApplicationModal);
+    }
+    return m_checkUpdate;
+}
 
 SystemSettingUi* SystemSetting::form()
 {
@@ -364,8 +371,8 @@ void SystemSetting::on_pushButton_check_clicked()
     hand_press_updata_button = true;
     if (update_net::checkDisabled()) {
         // No server to ask: say so rather than leave the button without answer.
-        m_checkUpdate->ConnectFailedUI(m_runningVersion);
-        m_checkUpdate->show();
+        updateWindow()->ConnectFailedUI(m_runningVersion);
+        updateWindow()->show();
         return;
     }
     sendManifestRequest();
@@ -395,8 +402,8 @@ void SystemSetting::replyFinished(QNetworkReply* reply)
         return;
     }
     qDebug() << "replyFinished  失败" << reply->errorString();
-    m_checkUpdate->ConnectFailedUI(m_runningVersion);
-    m_checkUpdate->show();
+    updateWindow()->ConnectFailedUI(m_runningVersion);
+    updateWindow()->show();
 }
 
 int SystemSetting::parse_UpdateJSON(QString str)
@@ -420,15 +427,15 @@ int SystemSetting::parse_UpdateJSON(QString str)
         qDebug() << "MacVerison" << s.MacLatestVerison;
         qDebug() << "CurVerison" << m_runningVersion;
         qDebug() << "MacUrl:" << s.MacUrl;
-        m_checkUpdate->updateUI(
+        updateWindow()->updateUI(
             m_runningVersion, s.MacLatestVerison, s.ReleaseNoteCh, s.ReleaseNoteEn);
-        m_checkUpdate->setUrl(s.MacUrl);
-        m_checkUpdate->show();
+        updateWindow()->setUrl(s.MacUrl);
+        updateWindow()->show();
     } else {
-        m_checkUpdate->NoupdateUI(m_runningVersion);
+        updateWindow()->NoupdateUI(m_runningVersion);
     }
     if (hand_press_updata_button) {
-        m_checkUpdate->show();
+        updateWindow()->show();
         hand_press_updata_button = false;
     }
     return 0;

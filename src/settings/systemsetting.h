@@ -78,7 +78,8 @@ public:
     QLabel* modelLabel();
     QLabel* softwareLabel();
     QLabel* hardwareLabel();
-    CHECKUPDATA* updateWindow() const { return m_checkUpdate; }
+    // The update window, made when first needed (a check's result to show).
+    CHECKUPDATA* updateWindow();
     QString runningVersion() const { return m_runningVersion; }
 
 signals:

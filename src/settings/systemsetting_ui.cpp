@@ -14,6 +14,7 @@
 #include "settings/settings_texts.h"
 #include "settings/systemsetting.h"
 #include "widgets/customcontrols.h"
+#include "app/slot_names.h"
 
 namespace {
 
@@ -99,5 +100,5 @@ void SystemSettingUi::setupUi(QWidget* window)
     for (QPushButton* b : { UpdataSave, pushButton_check, pushButton_net, pushButton_Reset })
         b->setStyleSheet(QLatin1String(SettingsSheet::pushButton));
 
-    QMetaObject::connectSlotsByName(window);
+    connectSlotsByObjectName(window);
 }

@@ -90,10 +90,15 @@ void removeLeftoverTemporaries(const QString& path)
     const QFileInfo info(path);
     const QDir dir = info.dir();
     const QString prefix = info.fileName() + QLatin1Char('.');
-    const QStringList candidates
-        = dir.entryList({ prefix + QString(kRandomChars, QLatin1Char('?')) },
-            QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : candidates) {
+    // Matched here rather than by a name filter, which QDir turns into a
+    // regular expression on every call; like its filters, without regard to
+    // case.
+    const QStringList names
+        = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QString& name : names) {
+        if (name.size() != prefix.size() + kRandomChars
+            || !name.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
         const QStringView suffix = QStringView(name).mid(prefix.size());
         const bool random = std::all_of(suffix.begin(), suffix.end(),
             [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });

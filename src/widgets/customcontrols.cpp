@@ -63,15 +63,33 @@ LazyPopupComboBox::LazyPopupComboBox(QWidget* parent)
 {
     // The texts change with the language; the layout asks for the width anew.
     QAbstractItemModel* items = model();
-    connect(items, &QAbstractItemModel::dataChanged, this, [this] { updateGeometry(); });
-    connect(items, &QAbstractItemModel::rowsInserted, this, [this] { updateGeometry(); });
-    connect(items, &QAbstractItemModel::rowsRemoved, this, [this] { updateGeometry(); });
+    connect(items, &QAbstractItemModel::dataChanged, this, &LazyPopupComboBox::textsChanged);
+    connect(items, &QAbstractItemModel::rowsInserted, this, &LazyPopupComboBox::textsChanged);
+    connect(items, &QAbstractItemModel::rowsRemoved, this, &LazyPopupComboBox::textsChanged);
+}
+
+void LazyPopupComboBox::textsChanged()
+{
+    m_hint = QSize();
+    updateGeometry();
+}
+
+bool LazyPopupComboBox::event(QEvent* event)
+{
+    // Whatever the event changes (font, sheet, state, a property the sheet
+    // reads), the next question computes the hint anew.
+    m_hint = QSize();
+    return QComboBox::event(event);
 }
 
 // QComboBox's own hint under AdjustToContents: the widest text, the font's
 // height, and the style's frame and arrow around them.
 QSize LazyPopupComboBox::sizeHint() const
 {
+    if (isEditable())
+        return QComboBox::sizeHint();
+    if (m_hint.isValid())
+        return m_hint;
     const QFontMetrics metrics = fontMetrics();
     QSize hint(count() == 0 ? 7 * metrics.horizontalAdvance(u'x') : -1,
         std::max(int(std::ceil(QFontMetricsF(metrics).height())), 14) + 2);
@@ -79,15 +97,22 @@ QSize LazyPopupComboBox::sizeHint() const
         hint.setWidth(std::max(hint.width(), metrics.boundingRect(itemText(i)).width()));
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
+    m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, this);
+    return m_hint;
 }
 
-QSize LazyPopupComboBox::minimumSizeHint() const { return sizeHint(); }
-
-void LazyPopupComboBox::showPopup()
+QSize LazyPopupComboBox::minimumSizeHint() const
 {
-    popupBuilt = true;
-    ChooserComboBox::showPopup();
+    return isEditable() ? QComboBox::minimumSizeHint() : sizeHint();
+}
+
+// QComboBox makes its popup as a window child of the box.
+bool LazyPopupComboBox::hasPopup() const
+{
+    for (const QObject* child : children())
+        if (child->isWidgetType() && static_cast<const QWidget*>(child)->isWindow())
+            return true;
+    return false;
 }
 
 void LazyPopupComboBox::changeEvent(QEvent* event)
@@ -95,7 +120,7 @@ void LazyPopupComboBox::changeEvent(QEvent* event)
     // Without a popup there is nothing of QComboBox's own to bring up to
     // date: the hint above is computed when asked.
     const QEvent::Type type = event->type();
-    if (!popupBuilt && (type == QEvent::FontChange || type == QEvent::StyleChange))
+    if ((type == QEvent::FontChange || type == QEvent::StyleChange) && !isEditable() && !hasPopup())
         QWidget::changeEvent(event);
     else
         QComboBox::changeEvent(event);
@@ -104,7 +129,7 @@ void LazyPopupComboBox::changeEvent(QEvent* event)
 // --- CustomComboBox ---
 
 CustomComboBox::CustomComboBox(QWidget* parent)
-    : ChooserComboBox(parent)
+    : LazyPopupComboBox(parent)
 {
     installEventFilter(this);
 }

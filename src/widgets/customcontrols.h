@@ -49,10 +49,38 @@ private:
     std::function<void()> m_opening;
 };
 
+// A combo box whose popup list is built when it first opens: QComboBox
+// builds it at the first font, style or text change, and a band row's boxes
+// get several of each while the form is built. Not editable, its width
+// follows its texts, as with QComboBox::AdjustToContents; an editable box
+// (whose line edit and popup QComboBox makes at once) is a plain QComboBox.
+// No Q_OBJECT: to the form, the sheets and the meta-object system it stays a
+// plain QComboBox.
+class LazyPopupComboBox : public ChooserComboBox
+{
+public:
+    explicit LazyPopupComboBox(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool hasPopup() const;
+    void textsChanged();
+
+    // The hint of the last question, kept until the box handles its next
+    // event or its texts change: a layout asks for it several times at once.
+    mutable QSize m_hint;
+};
+
 // Curve picker and channel-mode box: no window drag from inside it, no
 // context menus, and presses on its popup container (outside the list) are
 // swallowed.
-class CustomComboBox : public ChooserComboBox
+class CustomComboBox : public LazyPopupComboBox
 {
     Q_OBJECT
 public:
@@ -69,27 +97,6 @@ protected:
 
 private:
     QPointer<QListWidget> m_view;
-};
-
-// A combo box whose popup list is built when it first opens: QComboBox
-// builds it at the first font, style or text change, and a band row's boxes
-// get several of each while the form is built. Its width follows its texts,
-// as with QComboBox::AdjustToContents. No Q_OBJECT: to the form, the sheets
-// and the meta-object system it stays a plain QComboBox.
-class LazyPopupComboBox : public ChooserComboBox
-{
-public:
-    explicit LazyPopupComboBox(QWidget* parent = nullptr);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    void showPopup() override;
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    bool popupBuilt = false;
 };
 
 // Opens no context menu.

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 #include <QFontDatabase>
+#include <QtGui/private/qfontdatabase_p.h>
+#include <qpa/qplatformfontdatabase.h>
 
 GlobalFont gFont;
 
@@ -30,6 +32,14 @@ void GlobalFont::substituteMissing(const QStringList& families) const
     // machine, a large part of the start.
     for (const QString& family : families)
         QFont::insertSubstitution(family, m_family);
+    // A family that is missing is first looked for among the system's
+    // fallbacks for it, a fontconfig query per style, before the substitute
+    // is tried. Named as another name of the loaded family, it is found at
+    // once. Qt lists the machine's fonts here instead of at the first text.
+    QFontDatabasePrivate* fonts = QFontDatabasePrivate::ensureFontDatabase();
+    for (const QString& family : families)
+        if (!fonts->family(family, QFontDatabasePrivate::RequestFamily))
+            QPlatformFontDatabase::registerAliasToFontFamily(m_family, family);
 }
 
 void GlobalFont::showSupported() const

@@ -38,6 +38,7 @@
 #include "workspace/customradiobuttondevice.h"
 #include "workspace/preset_names.h"
 #include "workspace/workspace_state.h"
+#include "app/slot_names.h"
 
 namespace {
 
@@ -169,7 +170,7 @@ Workspace::Workspace(QWidget* parent, const QString& name, const QString& sheet)
     , ui(new WorkspaceUi)
 {
     ui->setupUi(this, name, sheet);
-    QMetaObject::connectSlotsByName(this);
+    connectSlotsByObjectName(this);
 
     Radio_Init();
     EQ_value_update();
