@@ -1,4 +1,4 @@
-// The guard's parts in this process: the server, the socket folders, the
+// The guard's own code in this process: the server, the socket folders, the
 // folder's lock and the facts of a process.
 
 #include "startup_fixture.h"

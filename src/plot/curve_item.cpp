@@ -92,7 +92,7 @@ void strokeDashes(
     dasher.end();
 }
 
-// The columns of device pixels a piece of outline can touch.
+// The columns of device pixels a stretch of outline can touch.
 struct Columns
 {
     int first;
