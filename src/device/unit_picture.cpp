@@ -75,13 +75,7 @@ bool samePreamp(const EQ_data& a, const EQ_data& b)
     return x.status == y.status && x.gain == y.gain;
 }
 
-bool sameBand(const EQ_data& a, const EQ_data& b)
-{
-    const EQ_data x = bandAsEdited(a);
-    const EQ_data y = bandAsEdited(b);
-    return x.status == y.status && x.type == y.type && x.center_frequency == y.center_frequency
-        && x.gain == y.gain && x.Q == y.Q;
-}
+bool sameBand(const EQ_data& a, const EQ_data& b) { return bandAsEdited(a) == bandAsEdited(b); }
 
 bool sameSet(const EQ_config_data& record, const EQ_data (&stored)[kSetRecords])
 {

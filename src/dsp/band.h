@@ -11,6 +11,9 @@ struct EQ_data
     int32_t center_frequency = 632;
     double gain = 0.0; // dB
     double Q = 0.707;
+
+    // Every field alike (a NaN equals nothing).
+    bool operator==(const EQ_data&) const = default;
 };
 using R_EQ_data = EQ_data;
 

@@ -1,7 +1,6 @@
 #include "dsp/response.h"
 
 #include <algorithm>
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -76,16 +75,6 @@ FrequencyResponse filt_combined_fr;
 FrequencyResponse filt_combined_fr1;
 double gain_value = 0.0;
 
-namespace {
-
-bool sameRecord(const EQ_data& a, const EQ_data& b)
-{
-    return a.status == b.status && a.type == b.type && a.center_frequency == b.center_frequency
-        && a.gain == b.gain && a.Q == b.Q;
-}
-
-} // namespace
-
 void computeSetResponses(EQ_data* const set[12])
 {
     // A preset's restore asks for the same set many times over; the buffers
@@ -94,7 +83,7 @@ void computeSetResponses(EQ_data* const set[12])
     static bool computed = false;
     if (computed
         && std::equal(computedFor.begin(), computedFor.end(), set,
-            [](const EQ_data& a, const EQ_data* b) { return sameRecord(a, *b); }))
+            [](const EQ_data& a, const EQ_data* b) { return a == *b; }))
         return;
     for (std::size_t n = 0; n < 12; ++n)
         computedFor[n] = *set[n];

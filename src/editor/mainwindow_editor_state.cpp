@@ -98,9 +98,7 @@ void holdSetFields(EQ_data* const* set)
             holdPreampFields(*r);
         else
             holdBandFields(*r);
-        if (before.status != r->status || before.type != r->type
-            || before.center_frequency != r->center_frequency || !(before.gain == r->gain)
-            || !(before.Q == r->Q))
+        if (!(before == *r))
             qDebug() << "record" << k << "held to the ranges of its fields";
     }
 }
