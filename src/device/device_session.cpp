@@ -28,9 +28,6 @@ constexpr int kFactoryLastWord = 198;
 constexpr int kStreamRecords = 5; // one-set and factory streams
 constexpr int kFactoryFirstSlot = 5;
 constexpr int kLeftRightLastWord = 77;
-// Band gain steps per dB of the records a stream carries.
-constexpr int kHalfDecibelSteps = 2;
-constexpr int kTenthSteps = 10;
 
 enum Label {
     AudioLabel = 1,
@@ -647,7 +644,7 @@ void DeviceSession::oneSetStream(const qv_hid_new::CustomHidFrameInfo& f)
     for (int k = 0; k < kStreamRecords; ++k) {
         storeOneSetRecord(
             deviceSlot(k), parseOneSetRecord(device_data_words + k * kOneSetRecordWords), false);
-        noteStreamedSlot(k, -1, kHalfDecibelSteps);
+        noteStreamedSlot(k, -1, kHalfDbGainSteps);
     }
     device_config_num = clampedPresetCount(device_data_words[kOneSetCountWord]);
     upload_sign = 1;
@@ -676,9 +673,10 @@ void DeviceSession::leftRightStream(const qv_hid_new::CustomHidFrameInfo& f)
     const int slot = biaozhi_i - 1;
     if (isDeviceSlot(slot)) {
         const LeftRightRecord record = parseLeftRightRecord(device_data_words_lr);
-        storeLeftRightRecord(deviceSlot(slot), deviceSlotR(slot), record, Gain_flag ? 10.0 : 2.0);
+        const int steps = gainStepsPerDb(Gain_flag);
+        storeLeftRightRecord(deviceSlot(slot), deviceSlotR(slot), record, steps);
         stageLeftRightRecord(slot, record);
-        noteStreamedSlot(slot, slot, Gain_flag ? kTenthSteps : kHalfDecibelSteps);
+        noteStreamedSlot(slot, slot, steps);
     } else {
         qDebug() << "left/right record beyond the device slots, not stored:" << biaozhi_i;
     }
@@ -702,7 +700,7 @@ void DeviceSession::factoryStream(const qv_hid_new::CustomHidFrameInfo& f)
         const OneSetRecord record = parseOneSetRecord(device_data_words + k * kOneSetRecordWords);
         storeOneSetRecord(deviceSlot(kFactoryFirstSlot + k), record, true);
         storeOneSetRecord(deviceSlotR(kFactoryFirstSlot + k), record, true);
-        noteStreamedSlot(kFactoryFirstSlot + k, -1, kHalfDecibelSteps);
+        noteStreamedSlot(kFactoryFirstSlot + k, -1, kHalfDbGainSteps);
     }
     upload_sign = 1;
     if (isVantor3() && Vantor3_flag) {

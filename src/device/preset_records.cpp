@@ -284,8 +284,8 @@ int recordWordCount(RecordLayout layout)
 int bandGainFactor(RecordBuilder builder, RecordLayout layout, bool gainFlag)
 {
     if (builder == RecordBuilder::Store && layout == RecordLayout::OneSet)
-        return 2;
-    return gainFlag ? 10 : 2;
+        return kHalfDbGainSteps;
+    return gainStepsPerDb(gainFlag);
 }
 
 QByteArray recordNameBytes(const QString& name, int maxBytes)

@@ -106,6 +106,12 @@ enum class RecordBuilder {
 constexpr int kStoreNameBytes = 15;
 constexpr int kSaveNameBytes = 14;
 
+// Steps per dB of a band gain byte: 0.5 dB steps, or 0.1 dB where the unit
+// reads its gains so (Gain_flag).
+constexpr int kHalfDbGainSteps = 2;
+constexpr int kTenthDbGainSteps = 10;
+constexpr int gainStepsPerDb(bool tenths) { return tenths ? kTenthDbGainSteps : kHalfDbGainSteps; }
+
 // Steps per dB of the band gain byte the builder writes.
 int bandGainFactor(RecordBuilder builder, RecordLayout layout, bool gainFlag);
 

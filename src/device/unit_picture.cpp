@@ -14,7 +14,6 @@ namespace {
 
 constexpr int kPictured = kRecordBandsRead + 1; // the preamp and bands 1-10
 constexpr int kSetRecords = 12; // the preamp and bands 1-11, as a save writes them
-constexpr int kTenthsStepsPerDb = 10;
 
 // What one slot's records held when the stream delivered them (the values
 // a refresh may read again), and what the unit holds stored for the slot.
@@ -26,7 +25,7 @@ struct SlotPicture
     EQ_data right[kPictured];
 
     bool stored = false;
-    int storedStepsPerDb = 2; // the band gain steps the unit holds them in
+    int storedStepsPerDb = kHalfDbGainSteps; // the band gain steps the unit holds them in
     EQ_data storedLeft[kSetRecords];
     EQ_data storedRight[kSetRecords];
 };
@@ -97,13 +96,13 @@ void keepSet(EQ_data (&stored)[kSetRecords], const EQ_config_data& record)
 // holds so: what was written in 0.5 dB steps reads a fifth as large.
 void readStoredInTenths(SlotPicture& p)
 {
-    if (!p.stored || p.storedStepsPerDb == kTenthsStepsPerDb)
+    if (!p.stored || p.storedStepsPerDb == kTenthDbGainSteps)
         return;
     for (EQ_data* set : { p.storedLeft, p.storedRight })
         for (int k = 1; k < kSetRecords; ++k)
             set[k].gain
-                = std::trunc(heldGain(set[k].gain) * p.storedStepsPerDb) / kTenthsStepsPerDb;
-    p.storedStepsPerDb = kTenthsStepsPerDb;
+                = std::trunc(heldGain(set[k].gain) * p.storedStepsPerDb) / kTenthDbGainSteps;
+    p.storedStepsPerDb = kTenthDbGainSteps;
 }
 
 // A value nobody changed since the stream takes the stream's new reading;
