@@ -125,9 +125,7 @@ void keepInBuffer(const std::vector<int32_t>& words)
     else if (words.size() == eq_signle_config_u2.size())
         std::copy(words.begin(), words.end(), eq_signle_config_u2.begin());
 }
-} // namespace
 
-namespace {
 // The records of the slot being created: the next one of each count.
 struct NewSlotRecords
 {
